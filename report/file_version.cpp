@@ -38,7 +38,8 @@ struct BuiltinVersion {
   std::string_view program;
   std::string_view (*script)();
 };
-constexpr BuiltinVersion kBuiltinVersions[] = {{"scanutil", resources::ScanutilScript}};
+constexpr BuiltinVersion kBuiltinVersions[] = {{"scanutil", resources::ScanutilScript},
+                                                {"errview", resources::ErrviewScript}};
 
 bool SameFile(const fs::path& file, const std::optional<fs::path>& other) {
   std::error_code ec;

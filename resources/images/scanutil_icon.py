@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Draws icon 130 of scanutil: a sheet-fed scanner with a page in its feeder.
 
-Writes scanutil.png (32 x 32, RGBA) beside this script. Shapes are sampled 8 x 8
-times per pixel, so edges come out smooth without any imaging library.
-Run it again after changing the drawing and commit both files.
+Writes scanutil.png (32 x 32, RGBA) beside this script, and the desktop icons
+hicolor/NxN/apps/scanutil.png at 16, 32, 48 and 256 pixels. The drawing is on a
+32-unit grid; shapes are sampled several times per pixel, so edges come out smooth
+without any imaging library. Run it again after changing the drawing and commit the
+files.
 """
 import os
 import struct
 import zlib
 
-SIZE = 32
-SUB = 8  # samples per pixel along each axis
+GRID = 32  # the drawing's units
+DESKTOP_SIZES = (16, 32, 48, 256)
 
 
 def rounded_rect(x0, y0, x1, y1, r):
@@ -67,16 +69,18 @@ SHAPES = [
 ]
 
 
-def render():
+def render(size):
+    sub = 8 if size <= 48 else 3  # samples per pixel along each axis
+    scale = GRID / size
     pixels = []
-    for py in range(SIZE):
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]  # premultiplied
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    x = px + (sx + 0.5) / SUB
-                    y = py + (sy + 0.5) / SUB
+            for sy in range(sub):
+                for sx in range(sub):
+                    x = (px + (sx + 0.5) / sub) * scale
+                    y = (py + (sy + 0.5) / sub) * scale
                     colour = (0, 0, 0, 0)
                     for inside, paint in SHAPES:
                         if inside(x, y):
@@ -86,7 +90,7 @@ def render():
                     acc[1] += colour[1] * a
                     acc[2] += colour[2] * a
                     acc[3] += a
-            n = SUB * SUB
+            n = sub * sub
             alpha = acc[3] / n
             if alpha == 0:
                 row.append((0, 0, 0, 0))
@@ -97,15 +101,23 @@ def render():
 
 
 def png(pixels):
+    size = len(pixels)
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
     raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
+def write(path, size):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png(render(size)))
+
+
 if __name__ == "__main__":
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scanutil.png")
-    with open(out, "wb") as f:
-        f.write(png(render()))
+    here = os.path.dirname(os.path.abspath(__file__))
+    write(os.path.join(here, "scanutil.png"), 32)
+    for size in DESKTOP_SIZES:
+        write(os.path.join(here, "hicolor", f"{size}x{size}", "apps", "scanutil.png"), size)

@@ -110,7 +110,7 @@ TEST_F(RelatedFilesTest, TheFamilysFilesAndTheApplicationsItsKeysName) {
   const std::string expected = "<< Related files >>\n"
                                "Name, C:\\windows\\twain_32\\Quorvex\\QMXTwain.ds\nVersion,  does not exist\n\n"
                                "Name, " + Module() + "\nVersion, 1.0.0.1\n\n"
-                               "Name, " + folder + "errview\nVersion,  does not exist\n\n"
+                               "Name, " + folder + "errview\nVersion, 1.0.0.1\n\n"
                                "Name, " + folder + "errviewResFRA.dll\nVersion, 1.0.0.7\n\n"
                                "Name, C:\\windows\\system32\\drivers\\scsiscan.sys\nVersion,  does not exist\n\n"
                                "Name, C:\\windows\\system32\\drivers\\QMXScsi.sys\nVersion,  does not exist\n\n"
