@@ -7,6 +7,15 @@ if(SANITIZE STREQUAL "address")
 elseif(SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+elseif(SANITIZE STREQUAL "fuzzer")
+  # libFuzzer builds (clang): every library carries the fuzzer's coverage and the
+  # address and undefined checks; the fuzz targets link the fuzzer's main.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SANITIZE=fuzzer needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
 elseif(NOT SANITIZE STREQUAL "")
-  message(FATAL_ERROR "SANITIZE must be address, thread or empty")
+  message(FATAL_ERROR "SANITIZE must be address, thread, fuzzer or empty")
 endif()
