@@ -54,18 +54,21 @@ DWORD AspiTransport::Send(ScsiRequestBlock& block) {
   return library_->SendASPI32Command(&block);
 }
 
+void AspiTransport::Abort(ScsiRequestBlock& block) {
+  if (!library_) return;
+  aspi::SRB_Abort abort{};
+  abort.SRB_Cmd = aspi::SC_ABORT_SRB;
+  abort.SRB_HaId = block.SRB_HaId;
+  abort.SRB_ToAbort = &block;
+  library_->SendASPI32Command(&abort);
+}
+
 uint8_t AspiTransport::RunWithTimeout(ScsiRequestBlock& block, DWORD timeout_ms) {
   HANDLE event = CreateEvent(true, false);
   block.SRB_Flags |= aspi::SRB_EVENT_NOTIFY;
   block.SRB_PostProc = event;
   Send(block);
-  if (LoadStatus(block) == aspi::SS_PENDING && WaitForSingleObject(event, timeout_ms) == WAIT_TIMEOUT) {
-    aspi::SRB_Abort abort{};
-    abort.SRB_Cmd = aspi::SC_ABORT_SRB;
-    abort.SRB_HaId = block.SRB_HaId;
-    abort.SRB_ToAbort = &block;
-    library_->SendASPI32Command(&abort);
-  }
+  if (LoadStatus(block) == aspi::SS_PENDING && WaitForSingleObject(event, timeout_ms) == WAIT_TIMEOUT) Abort(block);
   ResetEvent(event);
   CloseHandle(event);
   return LoadStatus(block);

@@ -19,6 +19,8 @@ class AspiTransport {
 
   // Hands the block to the manager; returns its answer.
   platform::DWORD Send(ScsiRequestBlock& block);
+  // Asks the manager to abort a pending block (ASPI command 3).
+  void Abort(ScsiRequestBlock& block);
   // Runs a block with its own completion event, waiting at most timeout_ms and
   // aborting the block when that passes. Returns the request status.
   uint8_t RunWithTimeout(ScsiRequestBlock& block, platform::DWORD timeout_ms);

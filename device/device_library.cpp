@@ -18,6 +18,10 @@ namespace aspi = platform::aspi;
 constexpr size_t kTableSize = 16;
 constexpr DWORD kLockProbeTimeoutMs = 2000;
 constexpr DWORD kDefaultLockTimeoutMs = 30000;
+// A SCSI target that never answers would otherwise hold the window for good: its
+// request is aborted after this, well before the kernel's own time-out.
+constexpr DWORD kAspiRequestTimeoutMs = 60000;
+constexpr DWORD kAbortWaitMs = 10000;
 
 struct Library {
   AspiTransport aspi;
@@ -70,11 +74,22 @@ void FillTestUnitReady(ScsiRequestBlock& block) {
 
 // Runs a block to completion on its own event; returns nothing, the block holds the outcome.
 void RunToCompletion(ScsiRequestBlock& block) {
+  Library& l = lib();
   HANDLE event = CreateEvent(true, false);
   block.SRB_Flags |= aspi::SRB_EVENT_NOTIFY;
   block.SRB_PostProc = event;
+  const DeviceRecord* current = CurrentDevice();
+  const bool aspi_target = current && IsAspi(*current);
   DispatchRequest(block);
-  if (LoadStatus(block) == aspi::SS_PENDING) WaitForSingleObject(event, INFINITE);
+  if (LoadStatus(block) == aspi::SS_PENDING) {
+    // The still-image worker always completes its block; an ASPI target may not.
+    if (!aspi_target) {
+      WaitForSingleObject(event, INFINITE);
+    } else if (WaitForSingleObject(event, kAspiRequestTimeoutMs) == WAIT_TIMEOUT) {
+      l.aspi.Abort(block);
+      WaitForSingleObject(event, kAbortWaitMs);
+    }
+  }
   CloseHandle(event);
 }
 
@@ -220,13 +235,8 @@ uint16_t ExecuteRequest(ScsiRequestBlock& block) {
   if (SimulatedScanner()) return kResultGood;
   Library& l = lib();
   l.sense = SenseRecord{};
-  HANDLE event = CreateEvent(true, false);
   block.SRB_Cmd = aspi::SC_EXEC_SCSI_CMD;
-  block.SRB_Flags |= aspi::SRB_EVENT_NOTIFY;
-  block.SRB_PostProc = event;
-  DispatchRequest(block);
-  if (LoadStatus(block) == aspi::SS_PENDING) WaitForSingleObject(event, INFINITE);
-  CloseHandle(event);
+  RunToCompletion(block);
 
   const uint8_t status = block.SRB_Status;
   if (block.SRB_TargStat == aspi::kCheckCondition) {
