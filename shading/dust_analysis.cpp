@@ -20,9 +20,7 @@ bool Searched(PixelArea area) { return area.left == 0 && area.right == 0; }
 
 }  // namespace
 
-CDustAnalysis::CDustAnalysis(uint8_t model_code) : CDustAnalysis(model_code, ReadDustParameters(model_code)) {}
-
-CDustAnalysis::CDustAnalysis(uint8_t /*model_code*/, const DustParameters& parameters) : parameters_(parameters) {}
+CDustAnalysis::CDustAnalysis(uint8_t model_code) : CDustAnalysis(ReadDustParameters(model_code)) {}
 
 bool CDustAnalysis::AllocateLines(unsigned pixels) {
   bool ok = true;

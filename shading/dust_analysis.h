@@ -26,7 +26,7 @@ class CDustAnalysis {
   // Reads the parameters (section SHRevise of scUtil.ini); ReviceCoff's default
   // depends on the model code.
   explicit CDustAnalysis(uint8_t model_code);
-  CDustAnalysis(uint8_t model_code, const DustParameters& parameters);
+  explicit CDustAnalysis(const DustParameters& parameters) : parameters_(parameters) {}
   CDustAnalysis(const CDustAnalysis&) = delete;
   CDustAnalysis& operator=(const CDustAnalysis&) = delete;
 

@@ -30,7 +30,7 @@ void BM_DustAnalysisPass(benchmark::State& state) {
   platform::testing::ScriptedPrompter prompter;
   std::filesystem::create_directories(prefix.path() / "program");
   platform::paths::SetProgramFolderForTest(prefix.path() / "program");
-  shading::CDustAnalysis analysis(40, shading::DustParameters{});
+  shading::CDustAnalysis analysis{shading::DustParameters{}};
   analysis.AllocateLines(kPixels);
   FillSide(analysis, shading::kFront, 1);
   FillSide(analysis, shading::kBack, 2);

@@ -78,27 +78,20 @@ TEST_F(DustFilesTest, LogDumpsAndBoxesByteForByte) {
   EXPECT_EQ(shell_.requests[0].file, "C:\\TEMP\\ScanLog\\SHDustDetect.log");
   EXPECT_EQ(shell_.requests[0].verb, "open");
 
-  EXPECT_EQ(ReadAll(ScanLog("DumpAve.csv")),
-            "100,100,100,0,200,200,200,0,\r\n"
-            "100,100,100,0,200,200,200,0,\r\n"
-            "100,100,100,0,200,200,200,0,\r\n"
-            "90,100,100,0,200,200,200,0,\r\n"
-            "100,100,100,0,200,200,200,0,\r\n"
-            "100,100,100,0,200,208,200,0,\r\n"
-            "100,100,100,0,200,200,200,0,\r\n"
-            "100,100,4000000000,0,200,200,200,0,\r\n");
+  // The averages as lines: the column sums may exceed a byte, the line may not.
+  const std::string averages =
+      "100,100,100,0,200,200,200,0,\r\n"
+      "100,100,100,0,200,200,200,0,\r\n"
+      "100,100,100,0,200,200,200,0,\r\n"
+      "90,100,100,0,200,200,200,0,\r\n"
+      "100,100,100,0,200,200,200,0,\r\n"
+      "100,100,100,0,200,208,200,0,\r\n"
+      "100,100,100,0,200,200,200,0,\r\n";
+  EXPECT_EQ(ReadAll(ScanLog("DumpAve.csv")), averages + "100,100,4000000000,0,200,200,200,0,\r\n");
   std::string median;
   for (int p = 0; p < 8; ++p) median += "100,100,100,0,200,200,200,0,\r\n";
   EXPECT_EQ(ReadAll(ScanLog("DumpMedian.csv")), median);
-  EXPECT_EQ(ReadAll(ScanLog("DumpAveByte.csv")),
-            "100,100,100,0,200,200,200,0,\r\n"
-            "100,100,100,0,200,200,200,0,\r\n"
-            "100,100,100,0,200,200,200,0,\r\n"
-            "90,100,100,0,200,200,200,0,\r\n"
-            "100,100,100,0,200,200,200,0,\r\n"
-            "100,100,100,0,200,208,200,0,\r\n"
-            "100,100,100,0,200,200,200,0,\r\n"
-            "100,100,100,0,200,200,200,0,\r\n");
+  EXPECT_EQ(ReadAll(ScanLog("DumpAveByte.csv")), averages + "100,100,100,0,200,200,200,0,\r\n");
   std::string revisions;
   for (int k = 0; k < 32; ++k) {
     if (k == 27)

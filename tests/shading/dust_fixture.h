@@ -43,7 +43,7 @@ class DustTest : public ::testing::Test {
   static std::unique_ptr<CDustAnalysis> Analysis(const DustParameters& parameters, const std::vector<Rgb>& front,
                                                  const std::vector<Rgb>& back, PixelArea front_area,
                                                  PixelArea back_area) {
-    auto analysis = std::make_unique<CDustAnalysis>(uint8_t{40}, parameters);
+    auto analysis = std::make_unique<CDustAnalysis>(parameters);
     Fill(*analysis, front, back, front_area, back_area);
     return analysis;
   }

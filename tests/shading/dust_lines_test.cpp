@@ -39,7 +39,7 @@ TEST_F(DustLinesTest, ParametersFromTheIniWithReviceCoffByModel) {
 }
 
 TEST_F(DustLinesTest, AllocateLinesReusesPresentArraysAndRefusesAnotherSize) {
-  CDustAnalysis analysis(37, DustParameters{});
+  CDustAnalysis analysis{DustParameters{}};
   EXPECT_TRUE(analysis.Columns(kFront, kRed).empty()) << "nothing before the first allocation";
   ASSERT_TRUE(analysis.AllocateLines(10));
   EXPECT_EQ(analysis.pixel_count(), 10u);
