@@ -16,7 +16,8 @@ int RunInfo(const Arguments& arguments) {
   std::vector<std::pair<std::string, std::string>> lines;
   for (const utility::PanelRow& row : utility::ShownInformationRows(context, scanner::FlatbedRowApplies(context))) {
     const std::string label = utility::PanelLabelText(context, row.label);
-    const std::string value = utility::InformationValueText(context, row.value);
+    // The model name keeps its INQUIRY padding in the window; a shell has no use for it.
+    const std::string value = Trimmed(utility::InformationValueText(context, row.value));
     rows[row.key] = Json{{"label", label}, {"text", value}};
     lines.emplace_back(label, value);
   }

@@ -1,5 +1,6 @@
 // Who may use the scanner, and what scanctl says when it cannot: another program
 // connecting, a scanner that is gone, bad arguments.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/handles.h"
@@ -65,7 +66,7 @@ TEST(ScanctlUnplugged, SaysNotConnected) {
   const CtlResult status = folder.Run({"status"});
   EXPECT_EQ(status.exit_code, 3);
   EXPECT_EQ(status.out, "Scanner is not connected.\n");
-  for (const std::string& command : {"info", "counters", "sleep"}) {
+  for (const char* command : {"info", "counters", "sleep"}) {
     const CtlResult r = folder.Run({command});
     EXPECT_EQ(r.exit_code, 3) << command;
     EXPECT_EQ(r.err, "scanctl: Scanner is not connected.\n") << command;
@@ -82,11 +83,14 @@ TEST(ScanctlUnplugged, SaysNotConnected) {
 }
 
 TEST(ScanctlUnplugged, StatusOfAScannerLostMidRunIsNotConnected) {
-  // Gone after the enumeration and identification, before the status read.
-  CtlFolder folder(OneScanner("Product=DE-T9793\nAspi=0:1\n") + "[Fault.gone]\nDevice=only\nKind=unplug\nAfter=40\n");
+  // Gone once it was found and opened, before its status could be read.
+  CtlFolder folder(OneScanner("Vendor=Q.M.X.\nProduct=DE-T9793\nAspi=0:1\n") + "[Fault.gone]\nDevice=only\nKind=unplug\nAfter=12\n");
   const CtlResult r = folder.Run({"--json", "status"});
   EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
+  EXPECT_EQ(r.err, "") << "it was found";
   EXPECT_THAT(r.out, HasSubstr("\"state\": \"not_connected\""));
+  EXPECT_THAT(r.out, HasSubstr("\"scanner\": null"));
+  EXPECT_THAT(r.out, HasSubstr("Scanner is not connected."));
 }
 
 TEST(ScanctlArguments, BadArgumentsGiveUsageAnd64) {

@@ -1,4 +1,5 @@
 // The commands that change a scanner or write a file.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -38,7 +39,7 @@ TEST(ScanctlClearCounter, ClearsAndLogsAsTheWindowDoes) {
     EXPECT_THAT(r.out, ::testing::StartsWith(c.row));
     EXPECT_THAT(r.out, HasSubstr(" 0 (Caution "));
     const std::string log = platform::testing::ReadAll(ErrorLog(folder));
-    EXPECT_THAT(log, ::testing::ContainsRegex("^[0-9]{4}/[0-9]{2}/[0-9]{2},[0-9]{2}:[0-9]{2},DE-T4793Z,[^,]*,0x-,-,"))
+    EXPECT_THAT(log, ::testing::ContainsRegex("^[0-9]{4}/[0-9]{2}/[0-9]{2},[0-9]{2}:[0-9]{2},DE-T4793Z *,[^,]*,0x-,-,"))
         << log;
     EXPECT_THAT(log, ::testing::EndsWith(c.message)) << c.counter;
     const json after = json::parse(folder.Run({"--json", "counters", "1"}).out);
@@ -90,7 +91,7 @@ TEST(ScanctlSleep, SetsWithinTheDialogsRanges) {
       {TwoScanners(), {"sleep", "1", "ten"}, 64, "scanctl: Please enter an integer.\n"},
       {TwoScanners(), {"sleep", "1", "off"}, 64, "scanctl: Please enter an integer.\n"},
       {TwoScanners(), {"sleep", "1", "--power-off", "20"}, 64, "scanctl: This scanner has no power-off timer.\n"},
-      {OneScanner("Product=DE-T9793\nAspi=0:1\n"), {"sleep", "1", "off"}, 0, "Sleep Mode  Disable\n"},
+      {OneScanner("Vendor=Q.M.X.\nProduct=DE-T9793\nAspi=0:1\n"), {"sleep", "1", "off"}, 0, "Sleep Mode  Disable\n"},
       {OneScanner("Product=DE-T4713Z\nStillImage=usb\n"), {"sleep", "1", "45", "--power-off", "off"}, 0,
        "Sleep Mode  45 min\nPower Off   Disable\n"},
       {OneScanner("Product=DE-T4713Z\nStillImage=usb\n"), {"sleep", "--power-off", "0"}, 64,

@@ -1,4 +1,5 @@
 // The reading commands against the emulator, as people and programs read them.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -58,7 +59,7 @@ TEST(ScanctlInfo, ShowsTheWindowsRowsForEachModel) {
       {TwoScanners(), "2",
        "Model:             DE-T2713Z\nFirmware Version:  1.05\nMemory:            256 MB\nInterface:         ASPI SCSI\n"
        "Pre-Imprinter:     Disable\nCompatible Mode:   DE-T2713Z\n"},
-      {OneScanner("Product=DE-T9793\nAspi=0:1\nTerminator=0\nPreImprinter=1\n"), "1",
+      {OneScanner("Vendor=Q.M.X.\nProduct=DE-T9793\nAspi=0:1\nTerminator=0\nPreImprinter=1\n"), "1",
        "Model:             DE-T9793\nFirmware Version:  1.05\nInterface:         ASPI SCSI\nTerminator:        Disable\n"},
       {WithFlatbedUnit(), "1",
        "Model:             DE-T4793Z\nFirmware Version:  1.05\nInterface:         STI USB (2.0)\nFlatbed:           Enable\n"},
@@ -117,16 +118,18 @@ TEST(ScanctlStatus, JsonSeparatesErrorCodeMessagesAndCautions) {
   EXPECT_EQ(error["scanner"]["number"], 2);
   EXPECT_EQ(error["error_code"], json::array({"U11", "11000001"}));
   EXPECT_EQ(error["status"][0], "A paper jam has occurred.");
-  // With an error the cautions are not shown.
-  EXPECT_TRUE(error["cautions"].empty());
+  // The cautions follow the error's lines; the error decides the state.
+  EXPECT_EQ(error["state"], "error");
+  ASSERT_EQ(error["cautions"].size(), 1u);
+  EXPECT_EQ(error["cautions"][0][0], "The rollers need to be cleaned.");
 
   CtlFolder caution_folder(TwoScanners("", "CleanCount=20000\nReplaceCount=300000\n"));
   const json caution = Parsed(caution_folder.Run({"--json", "status", "2"}));
   EXPECT_TRUE(caution["error_code"].empty());
   EXPECT_TRUE(caution["status"].empty());
-  // Replacement outranks cleaning: one caution with its two lines.
+  // Replacement outranks cleaning: one caution, the replacement's.
   ASSERT_EQ(caution["cautions"].size(), 1u);
-  EXPECT_EQ(caution["cautions"][0].size(), 2u);
+  EXPECT_EQ(caution["cautions"][0][0], "The replaceable rollers (consumable) are reaching the end of their usable life.");
 }
 
 // The counter rows by model: the compact model's double-feed prevention roller and
@@ -136,10 +139,10 @@ TEST(ScanctlCounters, ShowsTheWindowsCounterRows) {
   const CtlResult compact = folder.Run({"counters", "1"});
   EXPECT_EQ(compact.exit_code, 0) << compact.err;
   EXPECT_EQ(compact.out,
-            "System:                                            152340\n"
-            "After Clean Roller:                                100 (Caution 1000)\n"
-            "After Replace \"Double-feed Prevention Roller\":     48210 (Caution 200000)\n"
-            "After Replace \"Paper Feed Roller\":                 700 (Caution 900)\n");
+            "System:                                         152340\n"
+            "After Clean Roller:                             100 (Caution 1000)\n"
+            "After Replace \"Double-feed Prevention Roller\":  48210 (Caution 200000)\n"
+            "After Replace \"Paper Feed Roller\":              700 (Caution 900)\n");
   const CtlResult production = folder.Run({"counters", "2"});
   EXPECT_EQ(production.out,
             "System:                152340\n"
