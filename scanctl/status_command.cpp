@@ -13,34 +13,12 @@
 #include "utility/control_ids.h"
 #include "utility/panel_rows.h"
 #include "utility/status_monitor.h"
+#include "utility/unseen_status_view.h"
 
 namespace scanctl {
 namespace {
 
 constexpr int kIdsInUse = 5117;
-
-// A window nobody sees: the monitor's calls to show its texts have nothing to do but
-// for the error code's first part, which only shows with a flatbed error.
-class UnseenStatusView : public utility::StatusView {
- public:
-  explicit UnseenStatusView(utility::StatusDisplay& display) : display_(display) {}
-  void UpdateStatusControls() override {}
-  void LayoutErrorCode(bool with_part1) override { display_.part1 = with_part1 ? utility::kFlatbedErrorPart1 : ""; }
-  void UpdatePartStates() override {}
-  void DisableParts() override {}
-  void InformationRefresh() override {}
-  bool IsForeground() override { return true; }  // nothing to flash
-  void FlashTaskbar() override {}
-  void StartStatusTimer(unsigned) override {}
-  void StopStatusTimer() override {}
-  bool StatusTimerRunning() override { return false; }
-  void BeginWaitCursor() override {}
-  void EndWaitCursor() override {}
-  void InvalidateWindow() override {}
-
- private:
-  utility::StatusDisplay& display_;
-};
 
 const char* StateName(int exit_code) {
   switch (exit_code) {
@@ -60,7 +38,7 @@ int RunStatus(const Arguments& arguments) {
   scanner::ResetContext(context);
   settings::CCounterRecord counters;
   utility::StatusDisplay display;
-  UnseenStatusView view(display);
+  utility::UnseenStatusView view(display);
   int open_code = kExitOk;
   utility::StatusMonitor monitor(context, counters, display, view, [&](scanner::ScannerContext& c) {
     open_code = OpenScanner(number, c);
