@@ -1,6 +1,8 @@
 // Who may use the scanner, and what scanctl says when it cannot: another program
 // connecting, a scanner that is gone, bad arguments.
 #include <gmock/gmock.h>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "platform/handles.h"
@@ -17,10 +19,15 @@ using ::testing::HasSubstr;
 // The device lock held by this test process, as the window holds it while it connects.
 class HeldDeviceLock {
  public:
-  explicit HeldDeviceLock(const CtlFolder& folder) : runtime_("XDG_RUNTIME_DIR", folder.runtime().string()) {
-    handle_ = platform::CreateMutex(false, utility::kDeviceLockMutex);
+  explicit HeldDeviceLock(const CtlFolder& folder, const char* name = utility::kDeviceLockMutex)
+      : runtime_("XDG_RUNTIME_DIR", folder.runtime().string()) {
+    handle_ = platform::CreateMutex(false, name);
   }
-  ~HeldDeviceLock() { platform::CloseHandle(handle_); }
+  ~HeldDeviceLock() { Release(); }
+  void Release() {
+    if (handle_) platform::CloseHandle(handle_);
+    handle_ = nullptr;
+  }
 
  private:
   platform::testing::ScopedEnv runtime_;
@@ -45,6 +52,29 @@ TEST(ScanctlDeviceLock, WaitsForTheLockThenSaysTheScannerIsBusy) {
   // Nothing was touched; with the lock free the same command runs.
   EXPECT_FALSE(std::filesystem::exists(state));
   const CtlResult r = folder.Run({"--wait", "300", "status", "1"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(ScanctlDeviceLock, GoesOnOnceTheLockIsFree) {
+  CtlFolder folder(TwoScanners());
+  HeldDeviceLock held(folder);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    held.Release();
+  });
+  const CtlResult r = folder.Run({"--wait", "20000", "counters", "2"});
+  release.join();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_GE(r.ms, 300.0);
+  EXPECT_LT(r.ms, 15000.0) << "waited out its whole time";
+}
+
+// The window's single-instance rule is the window's: a running window neither stops
+// scanctl nor is asked to close.
+TEST(ScanctlDeviceLock, ARunningWindowIsLeftAlone) {
+  CtlFolder folder(TwoScanners());
+  HeldDeviceLock window(folder, "QMXUUtilityMultiCheckMutex");
+  const CtlResult r = folder.Run({"--wait", "0", "status", "2"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 

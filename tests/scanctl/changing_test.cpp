@@ -22,27 +22,29 @@ std::filesystem::path ErrorLog(const CtlFolder& folder) {
 // logs the reset with the counts after it; the paper feed roller's as a replacement.
 TEST(ScanctlClearCounter, ClearsAndLogsAsTheWindowDoes) {
   struct Case {
+    std::string scanner;
     std::string counter;
     std::string row;
     std::string message;
   } cases[] = {
-      {"clean", "After Clean Roller:", ",152340,0,0,48210,48210,Clean Roller Counter was reset to 0\r\n"},
-      {"replace", "After Replace \"Double-feed Prevention Roller\":",
+      {"1", "clean", "After Clean Roller:", ",152340,0,0,48210,48210,Clean Roller Counter was reset to 0\r\n"},
+      {"1", "replace", "After Replace \"Double-feed Prevention Roller\":",
        ",152340,0,100,0,48210,Replace Roller Counter was reset to 0\r\n"},
-      {"paper-feed", "After Replace \"Paper Feed Roller\":",
+      {"1", "paper-feed", "After Replace \"Paper Feed Roller\":",
        ",152340,0,100,48210,0,Replace Roller Counter was reset to 0\r\n"},
+      {"2", "replace", "After Replace Roller:", ",152340,3120,1520,0,0,Replace Roller Counter was reset to 0\r\n"},
   };
   for (const Case& c : cases) {
     CtlFolder folder(TwoScanners());
-    const CtlResult r = folder.Run({"clear-counter", "1", c.counter});
+    const CtlResult r = folder.Run({"clear-counter", c.scanner, c.counter});
     EXPECT_EQ(r.exit_code, 0) << c.counter << r.err;
     EXPECT_THAT(r.out, ::testing::StartsWith(c.row));
     EXPECT_THAT(r.out, HasSubstr(" 0 (Caution "));
     const std::string log = platform::testing::ReadAll(ErrorLog(folder));
-    EXPECT_THAT(log, ::testing::ContainsRegex("^[0-9]{4}/[0-9]{2}/[0-9]{2},[0-9]{2}:[0-9]{2},DE-T4793Z *,[^,]*,0x-,-,"))
+    EXPECT_THAT(log, ::testing::ContainsRegex("^[0-9]{4}/[0-9]{2}/[0-9]{2},[0-9]{2}:[0-9]{2},DE-T[0-9]+Z *,[^,]*,0x-,-,"))
         << log;
     EXPECT_THAT(log, ::testing::EndsWith(c.message)) << c.counter;
-    const json after = json::parse(folder.Run({"--json", "counters", "1"}).out);
+    const json after = json::parse(folder.Run({"--json", "counters", c.scanner}).out);
     const std::string key = c.counter == "clean" ? "after_clean" : c.counter == "replace" ? "after_replace" : "paper_feed";
     EXPECT_EQ(after["counters"][key]["count"], 0) << c.counter;
   }

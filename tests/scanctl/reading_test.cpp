@@ -75,6 +75,7 @@ TEST(ScanctlInfo, ShowsTheWindowsRowsForEachModel) {
 TEST(ScanctlInfo, JsonKeysAreTheRowsWithLabelAndText) {
   CtlFolder folder(TwoScanners("IdentityText=SER-0042\n"));
   const json j = Parsed(folder.Run({"info", "--json", "1"}));
+  EXPECT_EQ(j["scanner"]["serial"], "SER-0042");
   EXPECT_EQ(j["scanner"]["number"], 1);
   EXPECT_EQ(j["scanner"]["vendor"], "VORANTEK");
   EXPECT_EQ(j["scanner"]["product"], "DE-T4793Z");
@@ -82,6 +83,14 @@ TEST(ScanctlInfo, JsonKeysAreTheRowsWithLabelAndText) {
   EXPECT_EQ(j["information"]["interface"]["text"], "STI USB (2.0)");
   EXPECT_EQ(j["information"]["firmware"]["text"], "1.05");
   EXPECT_FALSE(j["information"].contains("terminator"));
+}
+
+// A serial number that is not UTF-8 still gives JSON, with the bytes replaced.
+TEST(ScanctlInfo, JsonOfBytesThatAreNotText) {
+  CtlFolder folder(TwoScanners("IdentityText=SER\xC3\x28\xFF-1\n"));
+  const CtlResult r = folder.Run({"--json", "info", "1"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(Parsed(r)["scanner"]["serial"], "SER\xEF\xBF\xBD(\xEF\xBF\xBD-1");
 }
 
 // Exit codes of the status: 0 ready, 1 error (scanner or flatbed), 2 caution.
