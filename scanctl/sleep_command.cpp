@@ -36,7 +36,11 @@ std::string Caption(int group) {
 // "off" where the timer can be switched off, else a number in the dialog's range; the
 // dialog's own message when not.
 std::optional<Timer> ParseTimer(const std::string& text, bool can_disable, int minimum) {
-  if (text == "off" && can_disable) return Timer{false, 0};
+  if (text == "off") {
+    if (can_disable) return Timer{false, 0};
+    PrintError("This scanner's sleep timer cannot be switched off.");
+    return std::nullopt;
+  }
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec == std::errc::invalid_argument || end != text.data() + text.size()) {

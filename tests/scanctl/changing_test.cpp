@@ -91,7 +91,7 @@ TEST(ScanctlSleep, SetsWithinTheDialogsRanges) {
       {TwoScanners(), {"sleep", "1", "14"}, 64, "scanctl: Please enter an integer between 15 and 60.\n"},
       {TwoScanners(), {"sleep", "1", "15"}, 0, "Sleep Mode  15 min\n"},
       {TwoScanners(), {"sleep", "1", "ten"}, 64, "scanctl: Please enter an integer.\n"},
-      {TwoScanners(), {"sleep", "1", "off"}, 64, "scanctl: Please enter an integer.\n"},
+      {TwoScanners(), {"sleep", "1", "off"}, 64, "scanctl: This scanner's sleep timer cannot be switched off.\n"},
       {TwoScanners(), {"sleep", "1", "--power-off", "20"}, 64, "scanctl: This scanner has no power-off timer.\n"},
       {OneScanner("Vendor=Q.M.X.\nProduct=DE-T9793\nAspi=0:1\n"), {"sleep", "1", "off"}, 0, "Sleep Mode  Disable\n"},
       {OneScanner("Product=DE-T4713Z\nStillImage=usb\n"), {"sleep", "1", "45", "--power-off", "off"}, 0,
