@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/device_library.h"
+#include "platform/hardware_keys.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "resources/app_resources.h"
@@ -48,6 +49,9 @@ int RunWithScanners(const scanctl::Arguments& arguments, Command command) {
     scanctl::PrintError(resources::LoadString(kIdsInUse));
     return scanctl::kExitBusy;
   }
+  // The report's PC sections read the hardware keys; projected first, as scanutil does,
+  // and only for the report, since reading the system takes time the others need not spend.
+  if (arguments.verb == scanctl::Verb::kReport) platform::ProjectHardwareKeys();
   const char* scenario = std::getenv("SCANUTIL_SCENARIO");
   const std::shared_ptr<emulator::Bus> bus = utility::InstallScannerBus(scenario, "scanctl");
   device::OpenDeviceLibrary(device::kOpenAspi | device::kOpenStillImage);

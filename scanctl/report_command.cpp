@@ -1,5 +1,4 @@
 // report: the Save Info report of every attached scanner, into the named file.
-#include "platform/hardware_keys.h"
 #include "platform/paths.h"
 #include "report/report_run.h"
 #include "scanctl/commands.h"
@@ -9,8 +8,6 @@
 namespace scanctl {
 
 int RunReport(const Arguments& arguments) {
-  // The PC sections read the hardware keys, which only the report needs.
-  platform::ProjectHardwareKeys();
   // No window: no scanner of its own to prepare or to select again afterwards.
   scanner::ScannerContext none;
   scanner::ResetContext(none);
