@@ -98,7 +98,8 @@ int RunSleep(const Arguments& arguments) {
   const bool set = arguments.sleep_minutes || arguments.power_off_minutes;
   if (set) {
     if (!TakeValues(arguments, timers)) return kExitUsage;
-    if (!settings::WriteSleepTimers(timers)) return kExitError;
+    // Only the scanner's own timers: the flatbed unit's time is not asked to change.
+    if (!timers.setting.Write()) return kExitError;
   }
   const settings::SleepModeSetting& s = timers.setting;
   Json json{{"scanner", ScannerJson(*number, context)}};
@@ -111,7 +112,8 @@ int RunSleep(const Arguments& arguments) {
       lines.emplace_back(Caption(kPowerOffGroup), scanner::SleepText(context, s.power_off_enabled, s.power_off_minutes));
     }
   }
-  if (timers.flatbed_present) {
+  // A unit whose time could not be read (the failure has been shown) is left out.
+  if (timers.flatbed_read) {
     json["flatbed"] = TimerJson(context, true, timers.flatbed_minutes);
     lines.emplace_back(Caption(kFlatbedGroup), scanner::SleepText(context, true, timers.flatbed_minutes));
   }

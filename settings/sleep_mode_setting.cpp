@@ -35,7 +35,7 @@ bool ReadSleepTimers(SleepTimers& timers) {
   timers.scanner_timers = timers.context.model_code != scanner::kFlatbedModelCode;
   timers.flatbed_present = timers.context.flatbed_connected || !timers.scanner_timers;
   if (timers.scanner_timers && !timers.setting.Read()) return false;
-  if (timers.flatbed_present) ReadFlatbedSleepTime(timers.context, timers.flatbed_minutes);
+  if (timers.flatbed_present) timers.flatbed_read = ReadFlatbedSleepTime(timers.context, timers.flatbed_minutes);
   return true;
 }
 

@@ -40,6 +40,7 @@ struct SleepTimers {
   bool scanner_timers = true;
   bool flatbed_present = false;
   uint8_t flatbed_minutes = 4;  // what shows when the unit's own value cannot be read
+  bool flatbed_read = false;    // the unit's own value was read
 };
 
 // False when the scanner's timers cannot be read (the failure has been shown); a

@@ -111,6 +111,21 @@ TEST(ScanctlSleep, SetsWithinTheDialogsRanges) {
   }
 }
 
+// Setting the scanner's sleep leaves the flatbed unit's time alone, also when that time
+// could not be read and only the dialog's stand-in value is known.
+TEST(ScanctlSleep, LeavesTheFlatbedUnitsTimeAlone) {
+  CtlFolder folder(WithFlatbedUnit("FlatbedSleep=7\n") +
+                   "[Fault.unread]\nDevice=desk\nKind=sense\nOpcode=0xE8\nDataType=0x01\nSenseKey=5\nAsc=0x24\n");
+  const CtlResult r = folder.Run({"sleep", "1", "20"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "Sleep Mode  20 min\n");
+  EXPECT_NE(r.err, "") << "the failed read is reported";
+  // What the run left in the emulated scanner.
+  const std::string state = platform::testing::ReadAll(folder.scenario_path().string() + ".state");
+  EXPECT_THAT(state, HasSubstr("SleepMinutes=20\r\n"));
+  EXPECT_THAT(state, HasSubstr("FlatbedSleep=7\r\n"));
+}
+
 TEST(ScanctlSleep, JsonTellsEnabledAndMinutes) {
   CtlFolder folder(OneScanner("Product=DE-T4713Z\nStillImage=usb\nSleepMinutes=0\n"));
   const json j = json::parse(folder.Run({"--json", "sleep"}).out);
