@@ -13,7 +13,6 @@ namespace {
 
 namespace ui = platform::ui;
 
-constexpr scanner::ModelSet kFlatbedCounterModels = {12, 13, 25, 28};
 constexpr int kRelabelledInformation[] = {id::kFirmwareLabel, id::kMemoryLabel, id::kPreImprinterLabel,
                                           id::kPostImprinterLabel};
 

@@ -21,8 +21,6 @@ constexpr int kIdsFrontMemory = 3240;
 constexpr int kIdsDoubleFeedRoller = 3226;
 constexpr int kIdsReplaceRoller = 3227;
 
-constexpr ModelSet kFlatbedCounterModels = {12, 13, 25, 28};
-
 constexpr PanelRow kModel{id::kModelLabel, id::kModelValue, "model"};
 constexpr PanelRow kFirmware{id::kFirmwareLabel, id::kFirmwareValue, "firmware"};
 constexpr PanelRow kMemory{id::kMemoryLabel, id::kMemoryValue, "memory"};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scanner/model_codes.h"
 #include "scanner/scanner_context.h"
 #include "settings/counter_record.h"
 
@@ -26,6 +27,9 @@ std::vector<PanelRow> ShownInformationRows(const scanner::ScannerContext& c, boo
 // The rows whose values the information refresh writes.
 const std::vector<PanelRow>& WrittenInformationRows();
 std::string InformationValueText(const scanner::ScannerContext& c, int value_id);
+
+// The models that count the flatbed's pages.
+inline constexpr scanner::ModelSet kFlatbedCounterModels = {12, 13, 25, 28};
 
 // Every counter row in the summary's order.
 const std::vector<PanelRow>& CounterRows();

@@ -4,7 +4,7 @@
 
 namespace utility {
 
-// Part 1 of the error code while the flatbed unit's error shows.
+// The error code's first field while the flatbed unit's error shows.
 inline constexpr const char* kFlatbedErrorPart1 = "TT767";
 
 // The status texts the window keeps and shows.
