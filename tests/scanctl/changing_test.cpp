@@ -72,8 +72,7 @@ TEST(ScanctlClearCounter, ARejectedClearShowsTheScannersMessage) {
   CtlFolder folder(TwoScanners() + "[Fault.refused]\nDevice=desk\nKind=sense\nOpcode=0xE1\nSenseKey=5\nAsc=0x26\n");
   const CtlResult r = folder.Run({"clear-counter", "1", "clean"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_THAT(r.err, ::testing::StartsWith("scanctl: "));
-  EXPECT_GT(r.err.size(), 12u);
+  EXPECT_EQ(r.err, "scanctl: Scanner detected invalid field in parameter list.\n");
   EXPECT_FALSE(std::filesystem::exists(ErrorLog(folder)));
 }
 
