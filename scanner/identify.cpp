@@ -94,17 +94,10 @@ void ApplyCompatibleMode(ScannerContext& context) {
 }
 
 void SetInterface(ScannerContext& context, const device::DeviceRecord& record) {
-  switch (record.kind) {
-    case device::kKindStiOther:
-      context.interface_kind = record.UsbSpeed ? kInterfaceStiUsbFull : kInterfaceStiUsbHigh;
-      break;
-    case device::kKindStiScsi:
-      context.interface_kind = kInterfaceStiScsi;
-      break;
-    default:
-      context.interface_kind = kInterfaceAspiScsi;
-      context.host_adapter = record.hostID;
-      context.target = record.TargetID;
+  context.interface_kind = InterfaceKindOf(record);
+  if (context.interface_kind == kInterfaceAspiScsi) {
+    context.host_adapter = record.hostID;
+    context.target = record.TargetID;
   }
 }
 
@@ -147,6 +140,14 @@ int IdentifyScanner(ScannerContext& context, const device::DeviceRecord& record,
   ReadIndividualCapability(context);
   SetSenseModelCode(context.model_code);
   return 1;
+}
+
+uint8_t InterfaceKindOf(const device::DeviceRecord& record) {
+  switch (record.kind) {
+    case device::kKindStiOther: return record.UsbSpeed ? kInterfaceStiUsbFull : kInterfaceStiUsbHigh;
+    case device::kKindStiScsi: return kInterfaceStiScsi;
+    default: return kInterfaceAspiScsi;
+  }
 }
 
 }  // namespace scanner

@@ -9,5 +9,7 @@ namespace scanner {
 // 1 identified, 0 when no model table row matches ("Target_Table is incorrect").
 // With store set the record becomes the last-used scanner.
 int IdentifyScanner(ScannerContext& context, const device::DeviceRecord& record, bool store);
+// The interface kind a record's attachment gives (kInterfaceAspiScsi ... kInterfaceStiUsbFull).
+uint8_t InterfaceKindOf(const device::DeviceRecord& record);
 
 }  // namespace scanner

@@ -69,10 +69,12 @@ std::string ThirdVersionText(const ScannerContext& c, bool with_revision) {
 std::string FourthVersionText(const ScannerContext& c) { return Text(c, Field(c.fourth_version)); }
 std::string FifthVersionText(const ScannerContext& c) { return Text(c, Field(c.fifth_version)); }
 
-std::string InterfaceText(const ScannerContext& c) {
+std::string InterfaceKindText(uint8_t interface_kind) {
   static constexpr const char* kNames[] = {"", "ASPI SCSI", "STI SCSI", "STI USB (2.0)", "STI USB (1.1)"};
-  return Text(c, c.interface_kind < std::size(kNames) ? kNames[c.interface_kind] : "");
+  return interface_kind < std::size(kNames) ? kNames[interface_kind] : "";
 }
+
+std::string InterfaceText(const ScannerContext& c) { return Text(c, InterfaceKindText(c.interface_kind)); }
 
 std::string ControlBoardText(const ScannerContext& c) { return Number(c, c.control_board); }
 std::string InterfaceBoardText(const ScannerContext& c) { return Number(c, c.interface_board); }

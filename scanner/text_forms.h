@@ -18,6 +18,8 @@ std::string ThirdVersionText(const ScannerContext& c, bool with_revision);
 std::string FourthVersionText(const ScannerContext& c);
 std::string FifthVersionText(const ScannerContext& c);
 std::string InterfaceText(const ScannerContext& c);
+// The same for an interface kind, connected or not.
+std::string InterfaceKindText(uint8_t interface_kind);
 std::string ControlBoardText(const ScannerContext& c);
 std::string InterfaceBoardText(const ScannerContext& c);
 std::string DriveBoardText(const ScannerContext& c);

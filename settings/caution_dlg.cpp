@@ -7,7 +7,6 @@
 namespace settings {
 
 using namespace platform::ui;
-using scanner::ModelSet;
 
 namespace {
 
@@ -20,20 +19,7 @@ constexpr unsigned kSpinStep = 100;
 constexpr unsigned kRollerMinimum = 5000;
 constexpr unsigned kRollerMaximum = 1000000;
 
-constexpr ModelSet kGroupA = ModelSet::Range(12, 29) | ModelSet{32};
-constexpr ModelSet kGroupB = {37, 38, 39};
-constexpr ModelSet kGroupC = ModelSet::Range(40, 43);
-
 }  // namespace
-
-CleanRollerLimits CleanRollerLimitsFor(uint8_t code) {
-  if (kGroupA.Has(code)) return {5000, 20000};
-  if (kGroupB.Has(code)) return {1, 2000};
-  if (kGroupC.Has(code)) return {1, 6000};
-  return {1000, 20000};
-}
-
-bool WritesPaperFeedThreshold(uint8_t code) { return kGroupB.Has(code) || kGroupC.Has(code); }
 
 BEGIN_MESSAGE_MAP(CUDlgWarning, CDialog)
   ON_NOTIFY(UDN_DELTAPOS, kCleanSpin, &CUDlgWarning::OnCleanSpin)

@@ -4,17 +4,9 @@
 
 #include "platform/ui/dialog.h"
 #include "scanner/scanner_context.h"
+#include "settings/caution_ranges.h"
 
 namespace settings {
-
-// Limits of the clean-roller timing for the model's group.
-struct CleanRollerLimits {
-  unsigned minimum;
-  unsigned maximum;
-};
-CleanRollerLimits CleanRollerLimitsFor(uint8_t model_code);
-// The 12-byte threshold write (with the paper-feed roller) for the model's group.
-bool WritesPaperFeedThreshold(uint8_t model_code);
 
 class CUDlgWarning : public platform::ui::CDialog {
  public:

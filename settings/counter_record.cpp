@@ -5,7 +5,7 @@
 #include "resources/app_resources.h"
 #include "scanner/counter_commands.h"
 #include "scanner/model_codes.h"
-#include "settings/caution_dlg.h"
+#include "settings/caution_ranges.h"
 
 namespace settings {
 namespace {
@@ -67,25 +67,35 @@ bool CCounterRecord::WriteThresholds(uint32_t clean, uint32_t replace, uint32_t 
   return true;
 }
 
-bool CCounterRecord::Clear(Counter counter) {
-  if (!context_) return false;
-  struct Choice {
-    int question;
-    uint8_t selector;
-    uint32_t* count;
-  };
+CCounterRecord::ClearChoice CCounterRecord::ChoiceFor(Counter counter) {
   const bool double_feed_roller = kPaperFeedModels.Has(context_->model_code);
-  const Choice choice = counter == Counter::kAfterClean ? Choice{kIdsClearAfterClean, scanner::kClearAfterClean, &after_clean}
-                        : counter == Counter::kAfterReplace
-                            ? Choice{double_feed_roller ? kIdsClearDoubleFeedRoller : kIdsClearAfterReplace,
-                                     scanner::kClearAfterReplace, &after_replace}
-                            : Choice{kIdsClearPaperFeed, scanner::kClearPaperFeed, &paper_feed};
-  if (platform::AfxMessageBox(resources::LoadString(choice.question), platform::MB_OKCANCEL | platform::MB_ICONQUESTION) !=
-      platform::IDOK)
-    return false;
+  switch (counter) {
+    case Counter::kAfterClean: return {kIdsClearAfterClean, scanner::kClearAfterClean, &after_clean};
+    case Counter::kAfterReplace:
+      return {double_feed_roller ? kIdsClearDoubleFeedRoller : kIdsClearAfterReplace, scanner::kClearAfterReplace,
+              &after_replace};
+    default: return {kIdsClearPaperFeed, scanner::kClearPaperFeed, &paper_feed};
+  }
+}
+
+bool CCounterRecord::SendClear(const ClearChoice& choice) {
   if (!scanner::ClearCounter(context_->host_adapter, context_->target, choice.selector)) return false;
   *choice.count = 0;
   return true;
+}
+
+bool CCounterRecord::Clear(Counter counter) {
+  if (!context_) return false;
+  const ClearChoice choice = ChoiceFor(counter);
+  if (platform::AfxMessageBox(resources::LoadString(choice.question), platform::MB_OKCANCEL | platform::MB_ICONQUESTION) !=
+      platform::IDOK)
+    return false;
+  return SendClear(choice);
+}
+
+bool CCounterRecord::ClearUnasked(Counter counter) {
+  if (!context_) return false;
+  return SendClear(ChoiceFor(counter));
 }
 
 int CCounterRecord::CautionFlags() const {

@@ -28,6 +28,8 @@ class CCounterRecord {
   bool WriteThresholds(uint32_t clean, uint32_t replace, uint32_t paper_feed);
   // Asks first; sends the clear only on OK and zeroes the count when the scanner took it.
   bool Clear(Counter counter);
+  // The same without the question, for a user who has asked for the clear already.
+  bool ClearUnasked(Counter counter);
   int CautionFlags() const;
 
   std::string SystemText() const;
@@ -50,6 +52,13 @@ class CCounterRecord {
  private:
   bool Connected() const { return context_ && context_->connected; }
   std::string WithCaution(uint32_t count, uint32_t caution) const;
+  struct ClearChoice {
+    int question;
+    uint8_t selector;
+    uint32_t* count;
+  };
+  ClearChoice ChoiceFor(Counter counter);
+  bool SendClear(const ClearChoice& choice);
   scanner::ScannerContext* context_ = nullptr;
 };
 

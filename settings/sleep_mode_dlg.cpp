@@ -3,6 +3,7 @@
 #include "platform/ui/data_exchange.h"
 #include "scanner/model_codes.h"
 #include "settings/sleep_mode_ids.h"
+#include "settings/sleep_mode_ranges.h"
 
 namespace settings {
 
@@ -10,11 +11,6 @@ using namespace platform::ui;
 using namespace sleep_ids;
 
 namespace {
-
-// Only these models let the user switch the scanner's sleep timer off.
-constexpr scanner::ModelSet kSleepCanBeDisabled = {1, 2, 3, 4, 7, 9};
-constexpr scanner::ModelSet kLongSleepMinimum = {37, 38, 39};
-constexpr int kMaxMinutes = 60;
 
 constexpr auto kSleepControls = {kSleepLabel, kSleepEdit, kSleepSpin, kSleepUnit};
 constexpr auto kPowerOffControls = {kPowerOffLabel, kPowerOffEdit, kPowerOffSpin, kPowerOffUnit};
@@ -30,7 +26,7 @@ END_MESSAGE_MAP()
 CDlgSleepMode::CDlgSleepMode(const scanner::ScannerContext& context, CWnd* parent)
     : CDialog(kTemplate, parent), context_(context) {}
 
-int CDlgSleepMode::SleepMinimum() const { return kLongSleepMinimum.Has(context_.model_code) ? 15 : 1; }
+int CDlgSleepMode::SleepMinimum() const { return settings::SleepMinimum(context_.model_code); }
 
 void CDlgSleepMode::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -38,24 +34,24 @@ void CDlgSleepMode::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, kSleepDisable, sleep_disabled);
   DDX_Check(dx, kPowerOffDisable, power_off_disabled);
   DDX_Text(dx, kSleepEdit, sleep_minutes);
-  DDV_MinMaxInt(dx, sleep_minutes, SleepMinimum(), kMaxMinutes);
+  DDV_MinMaxInt(dx, sleep_minutes, SleepMinimum(), kMaxSleepMinutes);
   DDX_Text(dx, kPowerOffEdit, power_off_minutes);
-  DDV_MinMaxInt(dx, power_off_minutes, 1, kMaxMinutes);
+  DDV_MinMaxInt(dx, power_off_minutes, kPowerOffMinimum, kMaxSleepMinutes);
   DDX_Text(dx, kFlatbedEdit, flatbed_minutes);
-  DDV_MinMaxInt(dx, flatbed_minutes, 1, kMaxMinutes);
+  DDV_MinMaxInt(dx, flatbed_minutes, kFlatbedSleepMinimum, kMaxSleepMinutes);
 }
 
 bool CDlgSleepMode::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (!kSleepCanBeDisabled.Has(context_.model_code)) {
+  if (!SleepCanBeDisabled(context_.model_code)) {
     GetDlgItem(kSleepDisable)->ShowWindow(SW_HIDE);
     GetDlgItem(kSleepDisable)->EnableWindow(false);
     sleep_disabled = false;
     UpdateData(false);
   }
-  static_cast<CSpinButtonCtrl*>(GetDlgItem(kSleepSpin))->SetRange(SleepMinimum(), kMaxMinutes);
-  static_cast<CSpinButtonCtrl*>(GetDlgItem(kPowerOffSpin))->SetRange(1, kMaxMinutes);
-  static_cast<CSpinButtonCtrl*>(GetDlgItem(kFlatbedSpin))->SetRange(1, kMaxMinutes);
+  static_cast<CSpinButtonCtrl*>(GetDlgItem(kSleepSpin))->SetRange(SleepMinimum(), kMaxSleepMinutes);
+  static_cast<CSpinButtonCtrl*>(GetDlgItem(kPowerOffSpin))->SetRange(kPowerOffMinimum, kMaxSleepMinutes);
+  static_cast<CSpinButtonCtrl*>(GetDlgItem(kFlatbedSpin))->SetRange(kFlatbedSleepMinimum, kMaxSleepMinutes);
   UpdateEnables();
   if (!context_.power_off) {
     ShowControls({kPowerOffGroup, kPowerOffDisable}, false);
@@ -79,8 +75,8 @@ void CDlgSleepMode::OnOK() {
   EndDialog(IDOK);
 }
 
-void CDlgSleepMode::OnSleepDisable() { DisableClicked(kSleepDisable, sleep_minutes, 15); }
-void CDlgSleepMode::OnPowerOffDisable() { DisableClicked(kPowerOffDisable, power_off_minutes, 30); }
+void CDlgSleepMode::OnSleepDisable() { DisableClicked(kSleepDisable, sleep_minutes, kDefaultSleepMinutes); }
+void CDlgSleepMode::OnPowerOffDisable() { DisableClicked(kPowerOffDisable, power_off_minutes, kDefaultPowerOffMinutes); }
 
 void CDlgSleepMode::DisableClicked(int box, int& minutes, int default_minutes) {
   if (!UpdateData(true) && IsDlgButtonChecked(box) == BST_CHECKED) {

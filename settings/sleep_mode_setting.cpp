@@ -1,5 +1,6 @@
 #include "settings/sleep_mode_setting.h"
 
+#include "scanner/model_codes.h"
 #include "scanner/setting_commands.h"
 
 namespace settings {
@@ -27,6 +28,22 @@ bool ReadFlatbedSleepTime(const scanner::ScannerContext& context, uint8_t& minut
 
 bool WriteFlatbedSleepTime(const scanner::ScannerContext& context, uint8_t minutes) {
   return scanner::WriteFlatbedSleep(context.host_adapter, context.target, minutes) != 0;
+}
+
+bool ReadSleepTimers(SleepTimers& timers) {
+  // The flatbed unit's configuration does not report itself as an attached unit.
+  timers.scanner_timers = timers.context.model_code != scanner::kFlatbedModelCode;
+  timers.flatbed_present = timers.context.flatbed_connected || !timers.scanner_timers;
+  if (timers.scanner_timers && !timers.setting.Read()) return false;
+  if (timers.flatbed_present) timers.flatbed_read = ReadFlatbedSleepTime(timers.context, timers.flatbed_minutes);
+  return true;
+}
+
+bool WriteSleepTimers(const SleepTimers& timers) {
+  bool written = true;
+  if (timers.scanner_timers) written = timers.setting.Write();
+  if (timers.flatbed_present) written = WriteFlatbedSleepTime(timers.context, timers.flatbed_minutes) && written;
+  return written;
 }
 
 }  // namespace settings

@@ -187,7 +187,7 @@ void CServiceUtilityDlg::LayoutErrorCode(bool with_part1) {
   const ui::CRect anchor = ClientRect(with_part1 ? id::kErrorPart1 : id::kErrorPart2);
   GetDlgItem(id::kErrorLabel)->MoveWindow(anchor.left - 2 - label.Width(), label.top, label.Width(), label.Height());
   if (with_part1) {
-    if (display_.part1 != "TT767") display_.part1 = "TT767";
+    if (display_.part1 != kFlatbedErrorPart1) display_.part1 = kFlatbedErrorPart1;
     SetDlgItemText(id::kErrorPart1, display_.part1);
     for (int id : {id::kErrorPart1, id::kErrorDash}) Show(id, true);
     for (int id : {id::kErrorPart1, id::kErrorPart2, id::kErrorPart3}) GetDlgItem(id)->EnableWindow(true);

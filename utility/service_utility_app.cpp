@@ -1,7 +1,6 @@
 #include "utility/service_utility_app.h"
 
 #include "device/device_library.h"
-#include "errorlog/counter_reset_record.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/handles.h"
@@ -12,7 +11,7 @@
 #include "resources/builtin_scripts.h"
 #include "resources/language_files.h"
 #include "utility/command_line_info.h"
-#include "settings/counter_record.h"
+#include "utility/counter_clear.h"
 #include "utility/service_utility_dlg.h"
 
 namespace utility {
@@ -51,16 +50,6 @@ void BringUtilityWindowsForward() {
     }
     return true;
   });
-}
-
-// The error log's record of a roller counter reset, from the window's counter record:
-// the scanner is not asked again.
-void AppendCounterResetRecord(const scanner::ScannerContext& context, const settings::CCounterRecord& counters,
-                              CounterResetKind kind) {
-  const errorlog::CounterValues values{counters.system, counters.flatbed, counters.after_clean,
-                                       counters.after_replace, counters.paper_feed};
-  errorlog::AppendCounterResetRecord(
-      context, values, kind == CounterResetKind::kClean ? errorlog::ResetKind::kClean : errorlog::ResetKind::kReplace);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "utility/connect_scanner.h"
 #include "utility/control_ids.h"
 #include "utility/indicator_handoff.h"
+#include "utility/panel_rows.h"
 #include "utility/select_scanner_dlg.h"
 
 namespace utility {
@@ -210,27 +211,16 @@ void CServiceUtilityDlg::OnCleanImprinter() {
   EndCommand(kStatusInterval);
 }
 
-void CServiceUtilityDlg::ClearCounter(settings::Counter counter, int row_value_id, CounterResetKind kind) {
+void CServiceUtilityDlg::ClearCounter(settings::Counter counter, int row_value_id) {
   BeginCommand();
-  const uint32_t before = counters_.Count(counter);
-  counters_.Clear(counter);
-  const std::string text = counter == settings::Counter::kAfterClean     ? counters_.AfterCleanText()
-                           : counter == settings::Counter::kAfterReplace ? counters_.AfterReplaceText()
-                                                               : counters_.PaperFeedText();
-  SetDlgItemText(row_value_id, text);
-  if (before != 0 && counters_.Count(counter) == 0 && counter_reset_) counter_reset_(context_, counters_, kind);
+  ClearCounterWithRecord(context_, counters_, counter, true, counter_reset_);
+  SetDlgItemText(row_value_id, CounterValueText(counters_, row_value_id));
   EndCommand(kStatusInterval);
 }
 
-void CServiceUtilityDlg::OnClearAfterClean() {
-  ClearCounter(settings::Counter::kAfterClean, id::kAfterCleanValue, CounterResetKind::kClean);
-}
-void CServiceUtilityDlg::OnClearAfterReplace() {
-  ClearCounter(settings::Counter::kAfterReplace, id::kAfterReplaceValue, CounterResetKind::kReplace);
-}
-void CServiceUtilityDlg::OnClearPaperFeed() {
-  ClearCounter(settings::Counter::kPaperFeed, id::kPaperFeedValue, CounterResetKind::kReplace);
-}
+void CServiceUtilityDlg::OnClearAfterClean() { ClearCounter(settings::Counter::kAfterClean, id::kAfterCleanValue); }
+void CServiceUtilityDlg::OnClearAfterReplace() { ClearCounter(settings::Counter::kAfterReplace, id::kAfterReplaceValue); }
+void CServiceUtilityDlg::OnClearPaperFeed() { ClearCounter(settings::Counter::kPaperFeed, id::kPaperFeedValue); }
 
 void CServiceUtilityDlg::OnUpdateAllCounters() {
   BeginCommand();

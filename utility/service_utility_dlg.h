@@ -9,15 +9,11 @@
 #include "platform/ui/dialog.h"
 #include "scanner/scanner_context.h"
 #include "settings/counter_record.h"
+#include "utility/counter_clear.h"
 #include "utility/status_monitor.h"
 #include "utility/status_view.h"
 
 namespace utility {
-
-// Counter-reset records for the error log: the window calls it after a count went to 0,
-// with its counter record as it reads after the reset.
-enum class CounterResetKind { kClean, kReplace };
-using CounterResetHook = std::function<void(const scanner::ScannerContext&, const settings::CCounterRecord&, CounterResetKind)>;
 
 class CServiceUtilityDlg : public platform::ui::CDialog, public StatusView {
  public:
@@ -80,7 +76,7 @@ class CServiceUtilityDlg : public platform::ui::CDialog, public StatusView {
   void EndCommand(unsigned timer_ms);
   void ClearStatusDisplay();
   void ListenToSystemEvents();
-  void ClearCounter(settings::Counter counter, int row_value_id, CounterResetKind kind);
+  void ClearCounter(settings::Counter counter, int row_value_id);
 
   // Layouts (main_layout.cpp).
   void UserLayout();

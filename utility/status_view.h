@@ -4,6 +4,9 @@
 
 namespace utility {
 
+// The error code's first field while the flatbed unit's error shows.
+inline constexpr const char* kFlatbedErrorPart1 = "TT767";
+
 // The status texts the window keeps and shows.
 struct StatusDisplay {
   std::string status;  // the status box

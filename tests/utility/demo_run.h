@@ -3,15 +3,13 @@
 // seen; an automation script drives it and the run ends before the constructor returns.
 // "{folder}" in the steps stands for that folder.
 #pragma once
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/platform/program_run.h"
 #include "tests/platform/test_env.h"
 
 namespace utility::testing {
@@ -36,22 +34,9 @@ class DemoRun {
         "HOME=" + dir_.path().string(),
         "QT_QPA_PLATFORM=offscreen",
     };
-    // A sanitizer build's program reads the same suppressions as the test.
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-    std::vector<std::string> argv_text = {SCANUTIL_PROGRAM};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) ::waitpid(pid, &status_, 0);
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<std::string> argv = {SCANUTIL_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    status_ = platform::testing::RunProgram(argv, env, "/dev/null");
   }
 
   // The wait status; -1 when the program could not be started.

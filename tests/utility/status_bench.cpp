@@ -8,25 +8,9 @@
 #include "scanner/identify.h"
 #include "tests/platform/test_env.h"
 #include "utility/status_monitor.h"
+#include "utility/unseen_status_view.h"
 
 namespace {
-
-class NoView : public utility::StatusView {
- public:
-  void UpdateStatusControls() override {}
-  void LayoutErrorCode(bool) override {}
-  void UpdatePartStates() override {}
-  void DisableParts() override {}
-  void InformationRefresh() override {}
-  bool IsForeground() override { return true; }
-  void FlashTaskbar() override {}
-  void StartStatusTimer(unsigned) override {}
-  void StopStatusTimer() override {}
-  bool StatusTimerRunning() override { return false; }
-  void BeginWaitCursor() override {}
-  void EndWaitCursor() override {}
-  void InvalidateWindow() override {}
-};
 
 void BM_StatusRefresh(benchmark::State& state) {
   platform::testing::ScopedPrefix prefix;
@@ -40,7 +24,7 @@ void BM_StatusRefresh(benchmark::State& state) {
   scanner::IdentifyScanner(context, records.front(), false);
   settings::CCounterRecord counters;
   utility::StatusDisplay display;
-  NoView view;
+  utility::UnseenStatusView view(display);
   utility::StatusMonitor monitor(context, counters, display, view, [](scanner::ScannerContext&) { return 0; });
   for (auto _ : state) monitor.Refresh(false);
   device::CloseDeviceLibrary();
