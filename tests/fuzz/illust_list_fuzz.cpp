@@ -1,5 +1,7 @@
 // Illustration lists: any bytes parse; keys and file names stay within their fixed
-// widths and are valid UTF-8 when the list is, and every key finds a record.
+// widths and are valid UTF-8 when the list is, and every key, in capitals, finds a record.
+#include <cctype>
+
 #include "errview/illust_list.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -15,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(files.file_b.view().size() <= errview::kFileChars);
       if (utf8) FUZZ_CHECK(fuzz::ValidUtf8(files.file_a.view()) && fuzz::ValidUtf8(files.file_b.view()));
     }
-    const std::string key = record.key.str();
+    // The display looks error types up in capitals, as the list's keys are compared.
+    std::string key = record.key.str();
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     FUZZ_CHECK(errview::MatchRecord(records, key) != nullptr);
     const int count = errview::IllustrationCount(records, key);
     const errview::Illustration last = errview::IllustrationAt(records, key, count, {});

@@ -172,7 +172,9 @@ class FaultMatrixTest : public testing::ScannerTest, public ::testing::WithParam
       EXPECT_FALSE(prompter_.boxes()[0].text.empty()) << what;
     }
     // A service mode that started keeps its lock; a failure must leave none.
-    if (result == 0) EXPECT_FALSE(scanner_->Locks().locked) << what << ": the device stays locked";
+    if (result == 0) {
+      EXPECT_FALSE(scanner_->Locks().locked) << what << ": the device stays locked";
+    }
   }
 };
 
