@@ -6,16 +6,12 @@
 #include <optional>
 
 #include "platform/system_events/system_event_sources.h"
-#include "platform/ui/desktop.h"
-#include "platform/ui/modal_actions.h"
-#include "platform/ui/timers.h"
+#include "platform/ui/application.h"
 #include "resources/app_resources.h"
-#include "tests/scanner/scanner_fixture.h"
 #include "tests/system_events/fake_udev.h"
 #include "tests/system_events/private_bus.h"
-#include "utility/connect_scanner.h"
+#include "tests/utility/main_window_fixture.h"
 #include "utility/control_ids.h"
-#include "utility/service_utility_dlg.h"
 
 namespace utility {
 namespace {
@@ -32,42 +28,26 @@ std::optional<unsigned> StatusTimer(CServiceUtilityDlg& d) {
   return std::nullopt;
 }
 
-class SystemEventsWindowTest : public scanner::testing::ScannerTest {
+class SystemEventsWindowTest : public testing::MainWindowTest {
  protected:
   void SetUp() override {
-    ScannerTest::SetUp();
+    MainWindowTest::SetUp();
     ui::EnsureApplication();
-    ui::UseVirtualTimers(true);
-    ui::SetForegroundOverride(nullptr);
-  }
-  void TearDown() override {
-    SetScannerChooser(nullptr);
-    ui::ClearUnattendedDialogs();
-    ui::SetForegroundOverride(std::nullopt);
-    ui::UseVirtualTimers(false);
-    ScannerTest::TearDown();
   }
 
   // One still-image scanner on USB with no caution due, offline at first when asked.
   void OpenScanner(bool offline) {
-    emulator::BusBuilder builder;
-    emulator::DeviceBuilder& device = builder.Device("S").Product("DE-T4783Z").OnStiUsb().Status(0).Thresholds(100000, 200000, 0);
-    if (offline) device.Offline();
-    Open(builder.Build());
-  }
-
-  void Run(const std::function<void(CServiceUtilityDlg&)>& check) {
-    ui::ModalActions actions;
-    actions.On(102, [&](ui::CDialog& d) { check(static_cast<CServiceUtilityDlg&>(d)); });
-    CServiceUtilityDlg dlg(0);
-    dlg.DoModal();
-    EXPECT_EQ(actions.runs(), 1);
+    OpenBus([&](emulator::BusBuilder& b) {
+      emulator::DeviceBuilder& device = b.Device("S").Product("DE-T4783Z").OnStiUsb().Status(0);
+      device.Thresholds(100000, 200000, 0);
+      if (offline) device.Offline();
+    });
   }
 
   events::testing::FakeUdev udev_;
 };
 
-TEST_F(SystemEventsWindowTest, AScannerNodeArrivingFromUdevIsConnectedOnTheNextTick) {
+TEST_F(SystemEventsWindowTest, AUsbScannerArrivingThroughUdevIsConnectedOnTheNextTick) {
   OpenScanner(true);
   events::SystemEventSources sources({udev_.Source(), "unix:path=/nonexistent/bus"});
   Run([&](CServiceUtilityDlg& d) {
