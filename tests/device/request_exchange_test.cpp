@@ -242,10 +242,9 @@ TEST_F(RequestTest, AspiTargetAnswersAsResultCodes) {
     uint16_t result;
   };
   const Case cases[] = {
-      {"busy", [](emulator::EmulatedDevice& d) { d.AddFault({emulator::CommandMatch::Any(), emulator::FaultKind::kBusy}); },
-       0x0008},
+      {"busy", [](emulator::EmulatedDevice& d) { d.AddFault(emulator::BusyFault(emulator::CommandMatch::Any())); }, 0x0008},
       {"transport error",
-       [](emulator::EmulatedDevice& d) { d.AddFault({emulator::CommandMatch::Any(), emulator::FaultKind::kTransportError}); },
+       [](emulator::EmulatedDevice& d) { d.AddFault(emulator::TransportErrorFault(emulator::CommandMatch::Any())); },
        kResultTransportError},
       {"unplugged", [](emulator::EmulatedDevice& d) { d.SetUnplugAfter(0); }, kResultNoDevice},
   };
