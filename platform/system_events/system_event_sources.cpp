@@ -16,8 +16,8 @@ const QString kLogindPath = "/org/freedesktop/login1";
 const QString kLogindManager = "org.freedesktop.login1.Manager";
 const QString kPrepareForSleep = "PrepareForSleep";
 
-// Drains the source each time it becomes readable; a burst of events (a USB device and
-// its interfaces) is one broadcast.
+// Drains the source each time it becomes readable; events that arrived together (a hub
+// and the devices behind it) are one broadcast.
 class HotplugWatch {
  public:
   explicit HotplugWatch(std::unique_ptr<UdevSource> source)
