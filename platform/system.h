@@ -42,8 +42,9 @@ constexpr LRESULT BROADCAST_QUERY_DENY = 0x424D5144;
 
 // A receiver of system broadcasts, answering as a window procedure would. Listeners
 // are called on the broadcasting thread, whichever that is (the emulator's, a test's,
-// later a udev or logind watcher's), so a listener must hand the message over to its
-// own thread itself or be safe to run on any thread. A listener may add and remove
+// or for udev's and logind's events the Qt application's, see system_events/), so a
+// listener must hand the message over to its own thread itself or be safe to run on
+// any thread. A listener may add and remove
 // listeners, itself included, while it runs.
 using SystemMessageListener = std::function<LRESULT(UINT message, WPARAM wparam, LPARAM lparam)>;
 using ListenerId = uint64_t;

@@ -11,3 +11,5 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 if [ "$sanitize" = address ]; then export LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp"; fi
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
+# The installation and the package, once, from the plain build.
+if [ -z "$sanitize" ]; then scripts/check_install.sh "$build"; fi

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "device/device_library.h"
 #include "emulator/exchange.h"
 #include "platform/bytes.h"
@@ -229,6 +231,39 @@ TEST_F(RequestTest, AspiRequestsGoToTheRecordsTarget) {
   device->AddFault(emulator::SenseFault(emulator::CommandMatch::Opcode(0xE0), {2, 0x04, 0x01}));
   EXPECT_EQ(ExecuteRequest(read), 0x0204);
   EXPECT_EQ(GetLastSense().asc, 0x04);
+}
+
+// Whichever provider stands in for the ASPI manager, a target's answer becomes the same
+// result code and the next request goes through again.
+TEST_F(RequestTest, AspiTargetAnswersAsResultCodes) {
+  struct Case {
+    const char* what;
+    std::function<void(emulator::EmulatedDevice&)> fault;
+    uint16_t result;
+  };
+  const Case cases[] = {
+      {"busy", [](emulator::EmulatedDevice& d) { d.AddFault(emulator::BusyFault(emulator::CommandMatch::Any())); }, 0x0008},
+      {"transport error",
+       [](emulator::EmulatedDevice& d) { d.AddFault(emulator::TransportErrorFault(emulator::CommandMatch::Any())); },
+       kResultTransportError},
+      {"unplugged", [](emulator::EmulatedDevice& d) { d.SetUnplugAfter(0); }, kResultNoDevice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    emulator::BusBuilder builder;
+    builder.Device("S").Product("DE-T9793").OnAspi(0, 3);
+    Open(builder.Build());
+    ASSERT_EQ(Enumerate().size(), 1u);
+    c.fault(*bus_->Find("S"));
+    ScsiRequestBlock tur = TestUnitReadyBlock();
+    EXPECT_EQ(ExecuteRequest(tur), c.result);
+    EXPECT_EQ(GetLastSense(), SenseRecord{});
+    bus_->Find("S")->Plug();
+    ScsiRequestBlock again = TestUnitReadyBlock();
+    EXPECT_EQ(ExecuteRequest(again), kResultGood);
+    CloseDeviceLibrary();
+    emulator::Uninstall();
+  }
 }
 
 }  // namespace
