@@ -171,7 +171,7 @@ struct ServiceMode {
 struct Sheet {
   std::optional<uint32_t> left;   // unset: an A4 sheet centred in the front window
   std::optional<uint32_t> right;
-  uint32_t top = 60;              // the leading edge, a little after the window starts
+  uint32_t top = 0;               // the leading edge: a sheet-fed scanner starts with it
   std::optional<uint32_t> bottom;  // unset: the sheet runs past the window's end
 };
 
