@@ -264,24 +264,28 @@ int CUScanRead::AnalyseDocumentAreas(int x_resolution, int y_resolution) {
     }
   }
   m_analysedWidth = static_cast<int>(m_pixels);
-  const ImageView front{m_front.Rows(), static_cast<size_t>(m_rowLength), m_pixels, m_lines};
-  DocumentArea area;
-  if (!FindDocumentArea(front, SheetSide::kFront, x_resolution, y_resolution,
-                        {m_columns[0].get(), m_columns[1].get(), m_columns[2].get()}, area))
-    return 0;
-  m_frontArea = area;
-  if (m_debug)
-    platform::AfxMessageBox(platform::Format("表面上余白:%d 表面下余白：%d\n表面左余白：%d 表面右余白：%d", area.top,
-                                             m_lines - area.bottom, area.left, m_pixels - area.right));
-  if (!m_back.bytes) return 1;
-  const ImageView back{m_back.Rows(), static_cast<size_t>(m_rowLength), m_pixels, m_lines};
-  if (!FindDocumentArea(back, SheetSide::kBack, x_resolution, y_resolution,
-                        {m_columns[3].get(), m_columns[4].get(), m_columns[5].get()}, area))
-    return 0;
-  m_backArea = area;
-  if (m_debug)
-    platform::AfxMessageBox(platform::Format("裏面上余白:%d 裏面下余白：%d\n裏面左余白：%d 裏面右余白：%d", area.top,
-                                             m_lines - area.bottom, area.left, m_pixels - area.right));
+  struct SideWork {
+    const DibImage& image;
+    SheetSide side;
+    int columns;  // the first of its three arrays
+    DocumentArea& area;
+    const char* message;
+  } const sides[] = {
+      {m_front, SheetSide::kFront, 0, m_frontArea, "表面上余白:%d 表面下余白：%d\n表面左余白：%d 表面右余白：%d"},
+      {m_back, SheetSide::kBack, 3, m_backArea, "裏面上余白:%d 裏面下余白：%d\n裏面左余白：%d 裏面右余白：%d"},
+  };
+  for (const SideWork& work : sides) {
+    if (!work.image.bytes) continue;  // a one-sided read
+    const ImageView view{work.image.Rows(), static_cast<size_t>(m_rowLength), m_pixels, m_lines};
+    const ColumnAverages averages{m_columns[work.columns].get(), m_columns[work.columns + 1].get(),
+                                  m_columns[work.columns + 2].get()};
+    DocumentArea area;
+    if (!FindDocumentArea(view, work.side, x_resolution, y_resolution, averages, area)) return 0;
+    work.area = area;
+    if (m_debug)
+      platform::AfxMessageBox(
+          platform::Format(work.message, area.top, m_lines - area.bottom, area.left, m_pixels - area.right));
+  }
   return 1;
 }
 

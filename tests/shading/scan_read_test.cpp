@@ -407,7 +407,9 @@ TEST_F(ScanReadTest, TheSimulatedScannerReadsItsImageFiles) {
       EXPECT_EQ(reader.FrontArea().left, 159u);
       EXPECT_EQ(reader.FrontArea().right, 2340u);
     }
-    if (c.back_image && c.result) EXPECT_EQ(reader.BackArea().right, 2345u);
+    if (c.back_image && c.result) {
+      EXPECT_EQ(reader.BackArea().right, 2345u);
+    }
     EXPECT_TRUE(CdbsOf(0x28, 0x00).empty()) << "no scanner I/O";
     TearDown();
     SetUp();
