@@ -159,8 +159,11 @@ bool CUScanRead::PrepareAndRead(int resolution, bool both) {
   for (;;) {
     uint32_t pixels = 0, lines = 0;
     if (!SetWindows(resolution, both) || !ReadPixelSize(pixels, lines)) return false;
-    // A line must fit a chunk; a page of nothing cannot be read.
-    if (pixels == 0 || lines == 0 || uint64_t{pixels} * 3 > kChunkLimit) return false;
+    // No buffer is made for a page of nothing or one whose line does not fit a chunk.
+    if (pixels == 0 || lines == 0 || uint64_t{pixels} * 3 > kChunkLimit) {
+      ShowAllocationError(__LINE__);
+      return false;
+    }
     SetPixelSize(pixels, lines);
     FreeImages();
     if (!AllocateImages(both)) return false;

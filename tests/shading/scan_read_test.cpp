@@ -298,6 +298,28 @@ TEST_F(ScanReadTest, FaultsDuringTheScanEndWithTheLockGivenBack) {
   }
 }
 
+TEST_F(ScanReadTest, ASizeNoBufferIsMadeForFailsTheRead) {
+  const auto geometry = emulator::CommandMatch::Command(0x28, 0x80);
+  struct Case {
+    const char* name;
+    emulator::CommandFault fault;
+  } const cases[] = {{"junk for a size: a line wider than any chunk", emulator::GarbageAnswerFault(geometry)},
+                     {"no size at all", emulator::ShortAnswerFault(geometry, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connect(kLayoutOne, [&c](emulator::DeviceBuilder& d) { d.Fault(c.fault); });
+    CUScanRead reader(&context_, nullptr);
+    reader.SetYDivisor(2);
+    EXPECT_EQ(reader.ReadColor(600), 0);
+    ASSERT_EQ(prompter_.boxes().size(), 1u);
+    EXPECT_EQ(prompter_.boxes()[0].text.rfind("Memory allocation error (UScanRead, ", 0), 0u);
+    EXPECT_TRUE(CdbsOf(0x1B, 0).empty()) << "no scan without images";
+    ExpectEndedCleanly();
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(ScanReadTest, APageLongerThanAnnouncedIsCutToItsImages) {
   Connect(kLayoutOne, [](emulator::DeviceBuilder& d) { d.ExtraLines(40); });
   CUScanRead reader(&context_, nullptr);
