@@ -1,16 +1,12 @@
 #include "shading/dib_image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "platform/bitmap_file.h"
 #include "platform/bytes.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 
 namespace shading {
@@ -26,42 +22,6 @@ constexpr uint64_t kLargestBuffer = uint64_t{1} << 30;
 
 uint32_t ImageBytes(uint32_t pixels, uint32_t lines) {
   return static_cast<uint32_t>((uint64_t{24} * pixels + 31) / 32 * 4 * lines);
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The file's first max_bytes bytes: a regular file only, never through a link.
-std::optional<std::string> ReadRegularFile(std::string_view windows_path, size_t max_bytes) {
-  const std::optional<std::filesystem::path> host = platform::paths::ToHost(windows_path);
-  if (!host) return std::nullopt;
-  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  std::optional<std::string> content;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    std::string bytes;
-    bytes.resize(std::min<uint64_t>(max_bytes, static_cast<uint64_t>(info.st_size)));
-    size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    content = std::move(bytes);
-  }
-  ::close(fd);
-  return content;
 }
 
 }  // namespace
@@ -103,18 +63,17 @@ bool WriteBmpFile(std::string_view windows_path, const DibImage& image, uint32_t
   bytes::PutLE32(file_header + 2, static_cast<uint32_t>(kFileHeaderSize + kInfoHeaderSize + image_bytes));
   bytes::PutLE32(file_header + 10, kFileHeaderSize + kInfoHeaderSize);
   // A link planted at the name is not followed.
-  const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, file_header, sizeof file_header) &&
-                       WriteAll(fd, image.bytes.get(), kInfoHeaderSize + static_cast<size_t>(image_bytes));
-  return ::close(fd) == 0 && written;
+  return platform::files::CreateFileWith(
+      *host, {file_header, {image.bytes.get(), kInfoHeaderSize + static_cast<size_t>(image_bytes)}});
 }
 
 DibImage LoadBmpImage(std::string_view windows_path, uint32_t pixels, uint32_t lines) {
   DibImage image = AllocateDib(pixels, lines);
   if (!image.bytes) return image;
   // One byte more than fits tells a file that is too large.
-  const std::optional<std::string> file = ReadRegularFile(windows_path, kFileHeaderSize + image.size + 1);
+  const std::optional<std::filesystem::path> host = platform::paths::ToHost(windows_path);
+  const std::optional<std::string> file =
+      host ? platform::files::ReadRegularFileUpTo(*host, kFileHeaderSize + image.size + 1) : std::nullopt;
   if (!file || file->size() > kFileHeaderSize + image.size) return {};
   const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(file->data()), file->size());
   const std::optional<platform::BitmapLayout> layout = platform::ReadBitmapLayout(data);
