@@ -18,18 +18,44 @@ struct StreakColumn {
   std::array<int, 3> deltas;  // red, green, blue
 };
 
-class ScanDustTest : public scanner::testing::ScannerTest {};
+class ScanDustTest : public scanner::testing::ScannerTest {
+ protected:
+  // Reads as the vertical line reduction does and checks what the detection finds.
+  void ReadAndDetect(const char* product, int dpi, DustForm form, unsigned offset);
+};
+
+// Streak columns at 600 dpi (even, so that a 300 dpi read has them too).
+const StreakColumn kFrontStreaks[] = {{1000, {-12, -12, -12}}, {2500, {10, 10, 10}}, {4000, {-9, 0, 0}}};
+const StreakColumn kBackStreaks[] = {{700, {12, 12, 12}}, {3000, {-15, -15, -15}}, {4500, {0, 0, -8}}};
 
 TEST_F(ScanDustTest, TheDetectionFindsTheColumnsTheCoefficientsPutOff) {
-  const StreakColumn front[] = {{1000, {-12, -12, -12}}, {2500, {10, 10, 10}}, {4000, {-9, 0, 0}}};
-  const StreakColumn back[] = {{700, {12, 12, 12}}, {3000, {-15, -15, -15}}, {4500, {0, 0, -8}}};
+  struct Case {
+    const char* product;
+    int dpi;
+    DustForm form;
+    unsigned offset;  // revision entry of pixel 0
+  } const cases[] = {{"DE-T4783Z", 600, DustForm::kOffset, kShadingOffset},
+                     {"DE-T4713Z", 600, DustForm::kPlain, 0},
+                     {"DE-T4713Z", 300, DustForm::kPlain, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.product << " at " << c.dpi);
+    ReadAndDetect(c.product, c.dpi, c.form, c.offset);
+    TearDown();
+    SetUp();
+  }
+}
+
+void ScanDustTest::ReadAndDetect(const char* product, int dpi, DustForm form, unsigned offset) {
+  std::vector<StreakColumn> front, back;
+  for (StreakColumn s : kFrontStreaks) front.push_back({s.pixel * dpi / 600, s.deltas});
+  for (StreakColumn s : kBackStreaks) back.push_back({s.pixel * dpi / 600, s.deltas});
   emulator::Sheet sheet;
   sheet.left = 600;
   sheet.right = 10200;
-  Connect("DE-T4783Z", [&](emulator::DeviceBuilder& d) {
+  Connect(product, [&](emulator::DeviceBuilder& d) {
     d.SheetAt(sheet);
-    for (const StreakColumn& s : front) d.Streak(emulator::kFront, s.pixel, s.deltas);
-    for (const StreakColumn& s : back) d.Streak(emulator::kBack, s.pixel, s.deltas);
+    for (const StreakColumn& s : kFrontStreaks) d.Streak(emulator::kFront, s.pixel, s.deltas);
+    for (const StreakColumn& s : kBackStreaks) d.Streak(emulator::kBack, s.pixel, s.deltas);
   });
 
   // Three reads at 600 dpi, y divisor 2; the narrowest area of the three.
@@ -38,7 +64,7 @@ TEST_F(ScanDustTest, TheDetectionFindsTheColumnsTheCoefficientsPutOff) {
   CUScanRead reader(&context_, nullptr);
   reader.SetYDivisor(parameters.SubScanMag);
   for (int read = 0; read < parameters.ReadCount; ++read) {
-    ASSERT_EQ(reader.ReadColor(600), 1);
+    ASSERT_EQ(reader.ReadColor(dpi), 1);
     const ColumnAverageArrays a = reader.GetColumnAverages();
     ASSERT_TRUE(dust.AllocateLines(a.pixels));
     const DocumentArea areas[2] = {reader.FrontArea(), reader.BackArea()};
@@ -66,16 +92,16 @@ TEST_F(ScanDustTest, TheDetectionFindsTheColumnsTheCoefficientsPutOff) {
   reader.FreeBuffers();
   dust.SetAnalyseBack(context_.sides != 1);
   dust.MakeMedianLines();
-  dust.DetectStreaks(DustForm::kOffset);
-  EXPECT_EQ(dust.JudgeStreaks(DustForm::kOffset, 600), CDustAnalysis::kGoOn);
+  dust.DetectStreaks(form);
+  EXPECT_EQ(dust.JudgeStreaks(form, dpi), CDustAnalysis::kGoOn);
 
-  const std::span<const StreakColumn> expected[2] = {front, back};
+  const std::vector<StreakColumn>* expected_sides[2] = {&front, &back};
   for (DustSide side : {kFront, kBack}) {
     SCOPED_TRACE(side == kFront ? "front" : "back");
     for (DustChannel c : {kRed, kGreen, kBlue}) {
       SCOPED_TRACE(c);
       std::vector<int> pixels, percents;
-      for (const StreakColumn& s : expected[side])
+      for (const StreakColumn& s : *expected_sides[side])
         if (s.deltas[c] != 0) {
           pixels.push_back(static_cast<int>(s.pixel));
           percents.push_back((emulator::kPaperWhite + s.deltas[c]) * 100 / emulator::kPaperWhite);
@@ -85,16 +111,16 @@ TEST_F(ScanDustTest, TheDetectionFindsTheColumnsTheCoefficientsPutOff) {
       ASSERT_EQ(found.percents.size(), percents.size());
       for (size_t i = 0; i < percents.size(); ++i) EXPECT_NEAR(found.percents[i], percents[i], 1);
     }
-    // The revision table: entries at element pixel + 24 only, by the streak's amount.
+    // The revision table: entries at the streaks' elements only, by their amounts.
     const std::span<const RevisionEntry> table = dust.RevisionTable(side);
     std::vector<unsigned> revised;
     for (unsigned k = 0; k < table.size(); ++k)
       if (table[k].Revised()) revised.push_back(k);
     std::vector<unsigned> elements;
-    for (const StreakColumn& s : expected[side]) elements.push_back(s.pixel + kShadingOffset);
+    for (const StreakColumn& s : *expected_sides[side]) elements.push_back(s.pixel + offset);
     EXPECT_EQ(revised, elements);
-    for (const StreakColumn& s : expected[side])
-      for (int c = 0; c < 3; ++c) EXPECT_NEAR(table[s.pixel + kShadingOffset].value[c], s.deltas[c], 1) << s.pixel;
+    for (const StreakColumn& s : *expected_sides[side])
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(table[s.pixel + offset].value[c], s.deltas[c], 1) << s.pixel;
   }
   EXPECT_EQ(dust.flags(), 0);
 }
