@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "emulator/model_table.h"
+#include "emulator/white_coefficients.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -115,12 +116,16 @@ Sensors SensorsOf() {
   return s;
 }
 
-// Both halves hold mid-scale white coefficients (ten bits per channel, three to a
-// little-endian word); layout 1 keeps a version byte at 0xFF01 of each half.
-std::shared_ptr<const std::vector<uint8_t>> MakeFlash(bool version_bytes) {
+FlashLayout FlashLayoutOf(uint8_t m) { return OneOf(m, {40, 41, 42, 43}) ? FlashLayout::kTwo : FlashLayout::kOne; }
+
+// Both halves hold the white coefficients the sensor calls for (ten bits per
+// channel, three to a little-endian word) and mid-scale values in the other
+// tables; the models that read layout 1 keep a version byte at 0xFF01 of each half.
+std::shared_ptr<const std::vector<uint8_t>> MakeFlash(FlashLayout layout, bool version_bytes) {
   auto flash = std::make_shared<std::vector<uint8_t>>(kFlashSize);
   constexpr uint32_t kMidScale = 512u | 512u << 10 | 512u << 20;
   for (size_t i = 0; i + 4 <= flash->size(); i += 4) platform::bytes::PutLE32(&(*flash)[i], kMidScale);
+  FillSensorCoefficients(*flash, layout);
   if (version_bytes)
     for (size_t half : {size_t{0}, size_t{kFlashSize / 2}}) (*flash)[half + 0xFF01] = 1;
   return flash;
@@ -128,8 +133,10 @@ std::shared_ptr<const std::vector<uint8_t>> MakeFlash(bool version_bytes) {
 
 // Built once: every device starts sharing them.
 SharedBytes FlashOf(uint8_t m) {
-  static const auto kLayout1 = MakeFlash(true);
-  static const auto kOthers = MakeFlash(false);
+  static const auto kLayout1 = MakeFlash(FlashLayout::kOne, true);
+  static const auto kLayout2 = MakeFlash(FlashLayout::kTwo, false);
+  static const auto kOthers = MakeFlash(FlashLayout::kOne, false);
+  if (FlashLayoutOf(m) == FlashLayout::kTwo) return SharedBytes(kLayout2);
   return SharedBytes(OneOf(m, {37, 38, 39}) ? kLayout1 : kOthers);
 }
 
@@ -170,6 +177,7 @@ ScannerState DefaultState(uint8_t m) {
   s.spd_front = SpdForModule(front);
   s.spd_back = SpdForModule(back);
   s.flash = FlashOf(m);
+  s.flash_layout = FlashLayoutOf(m);
   s.flatbed.attached = m == kFlatbedUnitModel;  // the unit on its own is its own flatbed
   return s;
 }

@@ -189,6 +189,26 @@ DeviceBuilder& DeviceBuilder::NoPaper() {
   return Edit([](ScannerState& s) { s.scan.paper_loaded = false; });
 }
 
+DeviceBuilder& DeviceBuilder::Sheets(uint32_t count) {
+  return Edit([=](ScannerState& s) { s.scan.sheets = count; });
+}
+
+DeviceBuilder& DeviceBuilder::SheetAt(const Sheet& sheet) {
+  return Edit([=](ScannerState& s) { s.scan.sheet = sheet; });
+}
+
+DeviceBuilder& DeviceBuilder::ExtraLines(uint32_t lines) {
+  return Edit([=](ScannerState& s) { s.scan.extra_lines = lines; });
+}
+
+DeviceBuilder& DeviceBuilder::NoiseSeed(uint64_t seed) {
+  return Edit([=](ScannerState& s) { s.scan.noise_seed = seed; });
+}
+
+DeviceBuilder& DeviceBuilder::Streak(Side side, uint32_t pixel600, const std::array<int, 3>& deltas) {
+  return Edit([=](ScannerState& s) { PutStreak(s.flash.writable(), s.flash_layout, side, pixel600, deltas); });
+}
+
 DeviceBuilder& DeviceBuilder::Fault(const CommandFault& fault) { setup_.faults.commands.push_back(fault); return *this; }
 
 DeviceBuilder& DeviceBuilder::FailEscape(platform::DWORD code, platform::HRESULT result, int times) {

@@ -14,6 +14,7 @@
 #include "emulator/faults.h"
 #include "emulator/state_change.h"
 #include "emulator/timeline_step.h"
+#include "emulator/white_coefficients.h"
 
 namespace emulator {
 
@@ -80,6 +81,16 @@ class DeviceBuilder {
   DeviceBuilder& Firmware(std::string version);
   DeviceBuilder& IdentityText(std::string text);
   DeviceBuilder& NoPaper();
+  // Sheets in the tray; each SCAN takes one, then SCAN finds no paper.
+  DeviceBuilder& Sheets(uint32_t count);
+  // Where the sheet lies on the dark background (1/1200 inch, front window).
+  DeviceBuilder& SheetAt(const Sheet& sheet);
+  // A faulty feed: the page runs this many lines past the length its window announced.
+  DeviceBuilder& ExtraLines(uint32_t lines);
+  DeviceBuilder& NoiseSeed(uint64_t seed);
+  // A column of the side reads off by deltas (8-bit steps, negative darker) because
+  // its white coefficients in both flash halves are off (see PutStreak).
+  DeviceBuilder& Streak(Side side, uint32_t pixel600, const std::array<int, 3>& deltas);
 
   // Faults.
   DeviceBuilder& Fault(const CommandFault& fault);

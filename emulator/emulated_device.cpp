@@ -75,7 +75,12 @@ WireResult EmulatedDevice::ExecuteLocked(const WireRequest& request) {
 
 CommandFault* EmulatedDevice::TakeCommandFault(const std::vector<uint8_t>& cdb, uint8_t length) {
   for (CommandFault& fault : faults_.commands) {
-    if (fault.times != 0 && fault.match.Matches(cdb.data(), length) && ConsumeTimes(fault.times)) return &fault;
+    if (fault.times == 0 || !fault.match.Matches(cdb.data(), length)) continue;
+    if (fault.skip > 0) {
+      --fault.skip;
+      continue;
+    }
+    if (ConsumeTimes(fault.times)) return &fault;
   }
   return nullptr;
 }

@@ -25,6 +25,11 @@ CommandFault GarbageAnswerFault(CommandMatch match, int times) {
 
 CommandFault ZeroAnswerFault(CommandMatch match, int times) { return {match, FaultKind::kZeroAnswer, {}, 0, times}; }
 
+CommandFault Skipping(CommandFault fault, uint32_t commands) {
+  fault.skip = commands;
+  return fault;
+}
+
 bool ConsumeTimes(int& times) {
   if (times == kAlways) return true;
   if (times <= 0) return false;

@@ -40,7 +40,12 @@ struct CommandFault {
   Sense sense;                // kSense
   uint32_t answer_bytes = 0;  // kShortAnswer; kSense: data returned with the sense
   int times = 1;
+  uint32_t skip = 0;  // matching commands answered normally before the fault applies
 };
+
+// The fault, applying only after `commands` matching commands went through unharmed
+// (a READ in the middle of a page).
+CommandFault Skipping(CommandFault fault, uint32_t commands);
 
 struct EscapeFault {
   platform::DWORD code = 0;  // 1 fails every pass-through command, 0x1001/0x1002 direct commands

@@ -1,9 +1,11 @@
-// Scanning at its simplest: windows per side, a SCAN that needs paper, buffer
-// status, image geometry, and a plain white page read in chunks that ends with
-// end-of-medium and the residue. READ(10) also answers the configuration block.
+// Scanning: windows per side, a SCAN that takes a sheet from the tray, buffer
+// status, image geometry, and the page read in chunks in duplex order, each side
+// ending with end-of-medium and the residue. READ(10) also answers the
+// configuration block.
 #include <algorithm>
 
 #include "emulator/command_handlers.h"
+#include "emulator/scan_page.h"
 #include "platform/bytes.h"
 
 namespace emulator {
@@ -15,14 +17,11 @@ constexpr uint32_t kSetWindowListLength = 72;
 constexpr uint16_t kDescriptorLength = 64;
 constexpr uint32_t kBufferStatusLength = 12;
 constexpr uint32_t kImageInfoLength = 16;
-constexpr uint32_t kScannerBuffer = 0x400000;  // 4 MiB of image memory
 constexpr uint16_t kFrontQualifier = 0x00;
 constexpr uint16_t kBackQualifier = 0x80;
 constexpr uint8_t kBackWindow = 0x80;
 constexpr uint32_t kUnitsPerInch = 1200;
 constexpr uint8_t kAscNoPaper = 0x3A;
-
-enum Side : size_t { kFront = 0, kBack = 1 };
 
 struct Geometry {
   uint32_t pixels = 0;
@@ -89,12 +88,12 @@ CommandAnswer SetWindow(CommandContext& c, const CommandInput& in) {
 CommandAnswer Scan(CommandContext& c, const CommandInput& in) {
   if (!BytesClear(in.cdb, {1, 2, 3, 4, 5})) return Refuse(kAscInvalidFieldInCdb);
   ScanState& scan = c.state.scan;
-  if (!scan.paper_loaded) return {0, Sense{kSenseMediumError, kAscNoPaper, 0, 0, false, false}};
+  if (!scan.paper_loaded || scan.sheets == 0u) return {0, Sense{kSenseMediumError, kAscNoPaper, 0, 0, false, false}};
   if (!scan.windows[kFront]) return Refuse(kAscCommandSequence);
-  for (size_t side : {kFront, kBack})
-    scan.remaining[side] = scan.windows[side] ? GeometryOf(*scan.windows[side]).Bytes() : 0;
-  scan.page_started = true;
+  if (scan.sheets) --*scan.sheets;
   ++scan.scans;
+  StartPage(c.state);
+  scan.page_started = true;
   return {};
 }
 
@@ -102,7 +101,7 @@ CommandAnswer GetDataBufferStatus(CommandContext& c, const CommandInput& in) {
   if (!BytesClear(in.cdb, {1, 2, 3, 4, 5, 9}) || TransferLength(in) != kBufferStatusLength)
     return Refuse(kAscInvalidFieldInCdb);
   const ScanState& scan = c.state.scan;
-  const uint64_t waiting = scan.page_started ? scan.remaining[kFront] + scan.remaining[kBack] : 0;
+  const uint64_t waiting = Readable(scan, kFront) + Readable(scan, kBack);
   const uint32_t filled = static_cast<uint32_t>(std::min<uint64_t>(waiting, kScannerBuffer));
   Block out(kBufferStatusLength);
   bytes::PutBE24(&out[0], kBufferStatusLength - 3);  // the bytes that follow
@@ -122,24 +121,23 @@ CommandAnswer ReadImageInfo(CommandContext& c, const CommandInput& in) {
   return Reply(in, out);
 }
 
-// White is 0xFF in gray and colour and clear bits in black and white.
+// A read the side cannot fill ends short with incorrect length and the residue; the
+// read that delivers the side's last byte, and every read after it, with end-of-medium.
 CommandAnswer ReadImageData(CommandContext& c, const CommandInput& in) {
   const std::optional<Side> side = SideOf(bytes::GetBE16(in.cdb + 4));
   if (std::optional<CommandAnswer> refused = RefuseSide(c, side)) return *refused;
   ScanState& scan = c.state.scan;
   if (!scan.page_started || !scan.windows[*side]) return Refuse(kAscCommandSequence);
   const uint32_t wanted = TransferLength(in);
-  uint64_t& remaining = scan.remaining[*side];
-  const uint32_t sent = static_cast<uint32_t>(std::min<uint64_t>(wanted, remaining));
-  remaining -= sent;
-  const uint8_t white = scan.windows[*side]->at(26) == 1 ? 0x00 : 0xFF;
+  SidePage& page = scan.page[*side];
+  const uint32_t sent = static_cast<uint32_t>(std::min<uint64_t>(wanted, Readable(scan, *side)));
   const size_t placed = std::min<size_t>(sent, in.data_in.size());
-  std::fill_n(in.data_in.begin(), placed, white);
+  RenderPage(page, page.served, in.data_in.first(placed));
+  page.served += sent;
   CommandAnswer answer{static_cast<uint32_t>(placed), std::nullopt};
-  if (remaining == 0) {
-    const uint32_t residue = wanted - sent;
-    answer.sense = Sense{kSenseNoSense, 0, 0, residue, true, residue != 0};
-  }
+  const bool finished = page.served >= page.Bytes();
+  const uint32_t residue = wanted - sent;
+  if (finished || residue != 0) answer.sense = Sense{kSenseNoSense, 0, 0, residue, finished, residue != 0};
   return answer;
 }
 

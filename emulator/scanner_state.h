@@ -16,6 +16,10 @@ constexpr uint32_t kFlashSize = 0x40000;  // the shading area: factory half, the
 constexpr size_t kSpdSize = 128;
 constexpr size_t kWindowDescriptorSize = 64;
 
+// Where the white coefficients lie in the flash area: layout 2 on the models that
+// read at 300 and 600 dpi with planes of their own (40-43), layout 1 elsewhere.
+enum class FlashLayout : uint8_t { kOne = 1, kTwo = 2 };
+
 // A large byte area that copies of the state share until one of them writes.
 class SharedBytes {
  public:
@@ -162,14 +166,47 @@ struct ServiceMode {
   uint8_t parameter = 0;
 };
 
+// The sheet on the scanner's dark background, in 1/1200 inch from the front
+// window's upper-left corner; the back sees it mirrored.
+struct Sheet {
+  std::optional<uint32_t> left;   // unset: an A4 sheet centred in the front window
+  std::optional<uint32_t> right;
+  uint32_t top = 0;               // the leading edge: a sheet-fed scanner starts with it
+  std::optional<uint32_t> bottom;  // unset: the sheet runs past the window's end
+};
+
+// One side of the page being read: what SCAN made of its window, and how far the
+// host has read it.
+struct SidePage {
+  bool active = false;
+  uint32_t dpi = 0;          // horizontal resolution
+  uint32_t pixels = 0;
+  uint32_t bits = 0;
+  uint32_t line_bytes = 0;
+  uint32_t lines = 0;        // the page's lines, more than the window's with extra_lines
+  uint32_t buffer_lines = 0;  // lines the scanner holds for this side before it waits for the host
+  uint32_t paper_top = 0;    // lines [paper_top, paper_bottom) are the sheet
+  uint32_t paper_bottom = 0;
+  uint64_t served = 0;       // bytes read so far
+  uint64_t seed = 0;
+  // 24 bits: one line across the sheet and one of background, noise to add.
+  std::vector<uint8_t> paper_row;
+  std::vector<uint8_t> background_row;
+  uint64_t Bytes() const { return uint64_t{line_bytes} * lines; }
+};
+
 struct ScanState {
   // Window descriptors (64 bytes) as SET WINDOW sent them: front, back.
   std::array<std::optional<std::array<uint8_t, kWindowDescriptorSize>>, 2> windows;
   std::optional<std::array<uint8_t, kWindowDescriptorSize>> last_window;
   bool paper_loaded = true;
+  std::optional<uint32_t> sheets;  // sheets left in the tray; unset: it never runs out
+  Sheet sheet;
+  uint32_t extra_lines = 0;  // a faulty feed: the page runs this much past its window
+  uint64_t noise_seed = 1;
   bool page_started = false;
-  std::array<uint64_t, 2> remaining{};  // image bytes still to read, per side
-  int scans = 0;                         // accepted SCAN commands
+  std::array<SidePage, 2> page;  // front, back
+  int scans = 0;                 // accepted SCAN commands
 };
 
 struct ScannerState {
@@ -193,6 +230,7 @@ struct ScannerState {
   std::array<uint8_t, kSpdSize> spd_back{};
   uint8_t shading_source = 0;  // 0 factory, 1 user
   SharedBytes flash;  // kFlashSize bytes at the profile's flash address
+  FlashLayout flash_layout = FlashLayout::kOne;
   ServiceMode service_mode;
   std::optional<std::array<uint8_t, 2>> adjustment;  // last E1 0x40 data
   int adjustments = 0;

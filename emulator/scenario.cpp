@@ -135,7 +135,7 @@ void LoadFlatbedUnit(const ScenarioReader& r, DeviceBuilder& scanner, const Devi
 
 void LoadFault(const ScenarioReader& r, const DeviceMap& devices) {
   r.WarnUnknownKeys({"device", "kind", "opcode", "datatype", "times", "sensekey", "asc", "ascq", "information", "eom",
-                     "ili", "bytes", "code", "result", "after"});
+                     "ili", "bytes", "code", "result", "after", "skip"});
   DeviceBuilder* device = NamedDevice(r, devices, "fault");
   if (!device) return;
   static const std::map<std::string, FaultName> kKinds = {
@@ -152,15 +152,17 @@ void LoadFault(const ScenarioReader& r, const DeviceMap& devices) {
   const bool lasting = *kind == FaultName::kNoAnswer || *kind == FaultName::kLock;
   const int times = r.Times("Times").value_or(lasting ? kAlways : 1);
   const uint32_t bytes = r.Number<uint32_t>("Bytes").value_or(0);
+  const uint32_t skip = r.Number<uint32_t>("Skip").value_or(0);
+  auto skipping = [skip](const CommandFault& fault) { return Skipping(fault, skip); };
   const platform::HRESULT result = r.Result("Result").value_or(platform::E_FAIL);
   switch (*kind) {
-    case FaultName::kSense: d.Fault(SenseFault(MatchOf(r), SenseOf(r), times, bytes)); break;
-    case FaultName::kBusy: d.Fault(BusyFault(MatchOf(r), times)); break;
-    case FaultName::kTransport: d.Fault(TransportErrorFault(MatchOf(r), times)); break;
-    case FaultName::kNoAnswer: d.Fault(NoAnswerFault(MatchOf(r), times)); break;
-    case FaultName::kShort: d.Fault(ShortAnswerFault(MatchOf(r), bytes, times)); break;
-    case FaultName::kGarbage: d.Fault(GarbageAnswerFault(MatchOf(r), times)); break;
-    case FaultName::kZero: d.Fault(ZeroAnswerFault(MatchOf(r), times)); break;
+    case FaultName::kSense: d.Fault(skipping(SenseFault(MatchOf(r), SenseOf(r), times, bytes))); break;
+    case FaultName::kBusy: d.Fault(skipping(BusyFault(MatchOf(r), times))); break;
+    case FaultName::kTransport: d.Fault(skipping(TransportErrorFault(MatchOf(r), times))); break;
+    case FaultName::kNoAnswer: d.Fault(skipping(NoAnswerFault(MatchOf(r), times))); break;
+    case FaultName::kShort: d.Fault(skipping(ShortAnswerFault(MatchOf(r), bytes, times))); break;
+    case FaultName::kGarbage: d.Fault(skipping(GarbageAnswerFault(MatchOf(r), times))); break;
+    case FaultName::kZero: d.Fault(skipping(ZeroAnswerFault(MatchOf(r), times))); break;
     case FaultName::kEscape:
       if (auto code = r.Number<platform::DWORD>("Code")) d.FailEscape(*code, result, times);
       else r.Warn("escape fault without a usable Code: ignored");

@@ -2,6 +2,7 @@
 
 #include "emulator/model_profile.h"
 #include "emulator/state_blocks.h"
+#include "emulator/white_coefficients.h"
 #include "platform/format.h"
 
 namespace emulator {
@@ -50,6 +51,13 @@ const NumberKey kNumberKeys[] = {
     {"ShadingSource", kByte, [](S& s, uint64_t v) { s.shading_source = uint8_t(v); }},
     {"FeedSpeed", kWord, [](S& s, uint64_t v) { s.feed_speed = uint16_t(v); }},
     {"Paper", kFlag, [](S& s, uint64_t v) { s.scan.paper_loaded = v != 0; }},
+    {"Sheets", kLong, [](S& s, uint64_t v) { s.scan.sheets = uint32_t(v); }},
+    {"SheetLeft", kLong, [](S& s, uint64_t v) { s.scan.sheet.left = uint32_t(v); }},
+    {"SheetRight", kLong, [](S& s, uint64_t v) { s.scan.sheet.right = uint32_t(v); }},
+    {"SheetTop", kLong, [](S& s, uint64_t v) { s.scan.sheet.top = uint32_t(v); }},
+    {"SheetBottom", kLong, [](S& s, uint64_t v) { s.scan.sheet.bottom = uint32_t(v); }},
+    {"ExtraLines", kLong, [](S& s, uint64_t v) { s.scan.extra_lines = uint32_t(v); }},
+    {"NoiseSeed", kLong, [](S& s, uint64_t v) { s.scan.noise_seed = v; }},
 };
 
 struct TextKey {
@@ -174,6 +182,71 @@ void LoadReadBlocks(const ScenarioReader& r, StateChange& c) {
   }
 }
 
+struct StreakKey {
+  const char* name;
+  Side side;
+};
+
+const StreakKey kStreakKeys[] = {{"FrontStreaks", kFront}, {"BackStreaks", kBack}};
+
+struct StreakColumn {
+  uint32_t pixel;
+  std::array<int, 3> deltas;
+};
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+std::optional<int> ParseAmount(std::string_view text) {
+  text = platform::text::Trim(text);
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  const std::optional<uint64_t> n = ParseNumber(text, 255);
+  if (!n) return std::nullopt;
+  return negative ? -static_cast<int>(*n) : static_cast<int>(*n);
+}
+
+// "1200:-12, 2400:6/6/-4": 600-dpi pixels, each with one amount for all three
+// channels or red/green/blue.
+std::optional<std::vector<StreakColumn>> ParseStreaks(std::string_view text) {
+  std::vector<StreakColumn> columns;
+  for (std::string_view item : SplitAt(text, ',')) {
+    item = platform::text::Trim(item);
+    if (item.empty()) continue;
+    const size_t colon = item.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::optional<uint64_t> pixel = ParseNumber(platform::text::Trim(item.substr(0, colon)), 0xFFFF);
+    std::vector<int> deltas;
+    for (std::string_view part : SplitAt(item.substr(colon + 1), '/')) {
+      const std::optional<int> n = ParseAmount(part);
+      if (!n) return std::nullopt;
+      deltas.push_back(*n);
+    }
+    if (!pixel || (deltas.size() != 1 && deltas.size() != 3)) return std::nullopt;
+    if (deltas.size() == 1) deltas.assign(3, deltas[0]);
+    columns.push_back({static_cast<uint32_t>(*pixel), {deltas[0], deltas[1], deltas[2]}});
+  }
+  return columns;
+}
+
+void LoadStreaks(const ScenarioReader& r, StateChange& c) {
+  for (const StreakKey& key : kStreakKeys) {
+    const auto columns = r.Get<std::vector<StreakColumn>>(key.name, "pixel:amount or pixel:red/green/blue, comma-separated",
+                                                          ParseStreaks);
+    if (!columns) continue;
+    c.edits.push_back([side = key.side, columns = *columns](S& s) {
+      for (const StreakColumn& column : columns) PutStreak(s.flash.writable(), s.flash_layout, side, column.pixel, column.deltas);
+    });
+  }
+}
+
 void LoadCompatibleMode(const ScenarioReader& r, StateChange& c) {
   const auto p = r.Pair("CompatibleMode", 255, true);
   if (!p) return;
@@ -192,6 +265,7 @@ StateChange LoadStateChange(const ScenarioReader& r) {
   LoadByteLists(r, change);
   LoadRollerCautions(r, change);
   LoadReadBlocks(r, change);
+  LoadStreaks(r, change);
   return change;
 }
 
@@ -213,6 +287,7 @@ std::set<std::string> StateKeyNames() {
   for (const TextKey& key : kTextKeys) names.insert(platform::text::ToLowerAscii(key.name));
   for (const BytesKey& key : kBytesKeys) names.insert(platform::text::ToLowerAscii(key.name));
   for (const RollerKey& key : kRollerKeys) names.insert(platform::text::ToLowerAscii(key.name));
+  for (const StreakKey& key : kStreakKeys) names.insert(platform::text::ToLowerAscii(key.name));
   return names;
 }
 

@@ -95,6 +95,23 @@ std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, size_
   return bytes;
 }
 
+std::optional<std::string> ReadRegularFileUpTo(const std::filesystem::path& path, size_t max_bytes) {
+  // Non-blocking, so that a pipe at the name cannot hold the open.
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+  struct stat info {};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return ReadUpTo(file.fd, max_bytes);
+}
+
+bool CreateFileWith(const std::filesystem::path& path, std::initializer_list<std::span<const uint8_t>> parts,
+                    mode_t new_mode) {
+  Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, new_mode)};
+  if (file.fd < 0) return false;
+  for (std::span<const uint8_t> part : parts)
+    if (!WriteAll(file.fd, std::string_view(reinterpret_cast<const char*>(part.data()), part.size()))) return false;
+  return ::close(file.Release()) == 0;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t new_mode,
                          std::optional<size_t> fail_after) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,16 @@ std::optional<std::string> ReadFileOrEmpty(const std::filesystem::path& path);
 // the file cannot be opened or read, with the reason as the thread's last error
 // (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ...).
 std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, size_t max_bytes);
+
+// At most max_bytes of a regular file, never through a symbolic link and never from a
+// pipe or device put at the name; nullopt for anything else or a failed read.
+std::optional<std::string> ReadRegularFileUpTo(const std::filesystem::path& path, size_t max_bytes);
+
+// Creates the file, or empties the one there, and writes the parts one after the
+// other; a symbolic link at the name is not followed. False when it cannot be created
+// or written.
+bool CreateFileWith(const std::filesystem::path& path, std::initializer_list<std::span<const uint8_t>> parts,
+                    mode_t new_mode = 0644);
 
 // Replaces the file: writes a temporary file in the same folder, fsyncs it, renames it
 // over the old one and fsyncs the folder. An existing file keeps its mode, a new one

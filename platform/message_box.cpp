@@ -41,10 +41,12 @@ std::string AppName() {
   return AppNameStorage();
 }
 
-int AfxMessageBox(const std::string& text, UINT type) {
+int AfxMessageBox(const std::string& text, UINT type) { return MessageBox(text, AppName(), type); }
+
+int MessageBox(const std::string& text, const std::string& caption, UINT type) {
   Prompter* prompter = g_prompter.load();
   if (!prompter) return DefaultAnswer(type);
-  return prompter->Show(MessageBoxRequest{AppName(), text, type});
+  return prompter->Show(MessageBoxRequest{caption, text, type});
 }
 
 }  // namespace platform

@@ -55,5 +55,7 @@ std::string AppName();
 // Shows the box through the installed prompter; without one, answers
 // DefaultAnswer(type) silently.
 int AfxMessageBox(const std::string& text, UINT type = MB_OK);
+// The same with a caption of the caller's instead of the application name.
+int MessageBox(const std::string& text, const std::string& caption, UINT type = MB_OK);
 
 }  // namespace platform

@@ -65,6 +65,27 @@ inline Bytes Cdb10At(uint8_t opcode, uint8_t type, uint32_t length, uint8_t b3, 
   return cdb;
 }
 
+// READ(10) of image data for the side (qualifier 0 front, 0x80 back).
+inline Bytes ReadImage(uint8_t side, uint32_t length) { return Cdb10At(0x28, 0x00, length, 0, 0, side); }
+
+// A SET WINDOW parameter list: header with descriptor length 64, then the descriptor.
+inline Bytes WindowList(uint8_t id, uint16_t dpi, uint32_t width, uint32_t length, uint8_t bits,
+                        uint16_t y_dpi = 0) {
+  Bytes list(72, 0);
+  list[7] = 64;
+  list[8] = id;
+  list[10] = uint8_t(dpi >> 8), list[11] = uint8_t(dpi);
+  y_dpi = y_dpi ? y_dpi : dpi;
+  list[12] = uint8_t(y_dpi >> 8), list[13] = uint8_t(y_dpi);
+  for (int i = 0; i < 4; ++i) {
+    list[22 + i] = uint8_t(width >> (24 - 8 * i));
+    list[26 + i] = uint8_t(length >> (24 - 8 * i));
+  }
+  list[33] = 5;
+  list[34] = bits;
+  return list;
+}
+
 inline Bytes SenseBytes(uint8_t key, uint8_t asc, uint8_t ascq) {
   Bytes b(14, 0);
   b[0] = 0x70;

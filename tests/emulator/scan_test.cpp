@@ -1,5 +1,6 @@
 // Scanning: windows per side, SCAN needing paper, buffer status, image geometry
-// and a white page read in chunks that ends with end-of-medium and the residue.
+// and a page read in chunks that ends with end-of-medium and the residue.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -18,22 +19,6 @@ namespace bytes = platform::bytes;
 const Bytes kScan = {0x1B, 0, 0, 0, 0, 0};
 const Bytes kBufferStatus = {0x34, 0, 0, 0, 0, 0, 0, 0, 12, 0};
 
-// A SET WINDOW parameter list: header with descriptor length 64, then the descriptor.
-Bytes WindowList(uint8_t id, uint16_t dpi, uint32_t width, uint32_t length, uint8_t bits) {
-  Bytes list(72, 0);
-  bytes::PutBE16(&list[6], 64);
-  list[8] = id;
-  bytes::PutBE16(&list[10], dpi);
-  bytes::PutBE16(&list[12], dpi);
-  bytes::PutBE32(&list[22], width);
-  bytes::PutBE32(&list[26], length);
-  list[33] = 5;
-  list[34] = bits;
-  return list;
-}
-
-Bytes ReadImage(uint8_t side, uint32_t length) { return Cdb10At(0x28, 0x00, length, 0, 0, side); }
-
 uint32_t Be24(const Bytes& b, size_t at) { return bytes::GetBE24(&b[at]); }
 
 struct Chunk {
@@ -44,7 +29,7 @@ struct Chunk {
 
 Chunk Read(EmulatedDevice& device, uint8_t side, uint32_t length) {
   const Answer answer = Exec(device, ReadImage(side, length), length);
-  EXPECT_EQ(answer.data, Bytes(answer.data.size(), 0xFF)) << "white";
+  EXPECT_EQ(std::count(answer.data.begin(), answer.data.end(), 0xCC), 0) << "every byte is the page's";
   const auto& sense = answer.result.sense;
   const bool check = answer.result.outcome == Outcome::kCheckCondition;
   if (check) {
