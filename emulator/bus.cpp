@@ -23,7 +23,7 @@ std::shared_ptr<EmulatedDevice> Bus::Add(DeviceSetup setup) {
         driver.device_description = platform::text::Utf8ToUtf16(setup.identity.product);
       ++still_image_count_;
     }
-    device = std::make_shared<EmulatedDevice>(std::move(setup), timeline_);
+    device = std::make_shared<EmulatedDevice>(std::move(setup), timeline_, watch_);
     devices_.push_back(device);
   }
   timeline_->Join(device);
@@ -32,6 +32,8 @@ std::shared_ptr<EmulatedDevice> Bus::Add(DeviceSetup setup) {
 }
 
 void Bus::AdvanceTimeline() { timeline_->Advance(); }
+
+void Bus::SetStateObserver(std::function<void()> observer) { watch_->Set(std::move(observer)); }
 
 void Bus::AddTimelineStep(const std::string& device, TimelineStep step) { timeline_->Add(device, std::move(step)); }
 

@@ -18,6 +18,7 @@
 
 #include "emulator/device_setup.h"
 #include "emulator/emulated_device.h"
+#include "emulator/state_watch.h"
 #include "emulator/timeline.h"
 #include "platform/aspi/aspi.h"
 #include "platform/win_types.h"
@@ -44,7 +45,8 @@ constexpr const char16_t* kStiClassPrefix = u"{6BDD1FC6-810F-11D0-BEC7-08002BE20
 class Bus {
  public:
   Bus() : Bus(BusSettings{}) {}
-  explicit Bus(BusSettings settings) : settings_(settings), timeline_(std::make_shared<Timeline>()) {}
+  explicit Bus(BusSettings settings)
+      : settings_(settings), timeline_(std::make_shared<Timeline>()), watch_(std::make_shared<StateWatch>()) {}
 
   // Adds a device at the end of the bus and schedules its timeline steps. A
   // still-image device without an internal name gets kStiClassPrefix and its
@@ -69,6 +71,10 @@ class Bus {
   // Plugged still-image devices in bus order.
   std::vector<std::shared_ptr<EmulatedDevice>> StillImageDevices() const;
 
+  // Runs after every command a device executes and every change of a device's state,
+  // on the thread that caused it and outside the device's lock.
+  void SetStateObserver(std::function<void()> observer);
+
   BusSettings Settings() const;
   void SetSettings(const BusSettings& settings);
   platform::DWORD AspiSupportInfo() const;
@@ -92,6 +98,7 @@ class Bus {
   std::vector<Launch> launches_;
   std::function<void()> launch_hook_;
   const std::shared_ptr<Timeline> timeline_;
+  const std::shared_ptr<StateWatch> watch_;
 };
 
 }  // namespace emulator

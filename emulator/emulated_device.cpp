@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "emulator/command_table.h"
+#include "emulator/state_watch.h"
 #include "emulator/timeline.h"
 #include "platform/clock.h"
 #include "platform/handles.h"
@@ -25,13 +26,14 @@ std::array<uint8_t, kInquirySize> InquiryOf(const DeviceSetup& setup) {
 
 }  // namespace
 
-EmulatedDevice::EmulatedDevice(DeviceSetup setup, std::shared_ptr<Timeline> timeline)
+EmulatedDevice::EmulatedDevice(DeviceSetup setup, std::shared_ptr<Timeline> timeline, std::shared_ptr<StateWatch> watch)
     : name_(std::move(setup.name)),
       identity_(setup.identity),
       attachment_(std::move(setup.attachment)),
       inquiry_(InquiryOf(setup)),
       flatbed_unit_(std::move(setup.flatbed_unit)),
       timeline_(std::move(timeline)),
+      watch_(std::move(watch)),
       profile_(std::move(setup.profile)),
       state_(std::move(setup.state)),
       faults_(std::move(setup.faults)) {}
@@ -42,15 +44,23 @@ void EmulatedDevice::AdvanceTimeline() {
 
 WireResult EmulatedDevice::Execute(WireRequest request) {
   AdvanceTimeline();
-  std::lock_guard<std::mutex> guard(mutex_);
-  WireResult result = ExecuteLocked(request);
-  if (result.outcome == Outcome::kCheckCondition && request.auto_sense) pending_sense_.reset();
-  Exchange& record = request.record;
-  record.outcome = result.outcome;
-  record.returned = result.returned;
-  SetResultFields(record);
-  log_.push_back(std::move(record));
+  WireResult result;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    result = ExecuteLocked(request);
+    if (result.outcome == Outcome::kCheckCondition && request.auto_sense) pending_sense_.reset();
+    Exchange& record = request.record;
+    record.outcome = result.outcome;
+    record.returned = result.returned;
+    SetResultFields(record);
+    log_.push_back(std::move(record));
+  }
+  NotifyStateWatch();
   return result;
+}
+
+void EmulatedDevice::NotifyStateWatch() {
+  if (watch_) watch_->Notify();
 }
 
 void EmulatedDevice::Record(Exchange exchange) {
@@ -351,14 +361,20 @@ ModelProfile EmulatedDevice::Profile() const {
 }
 
 void EmulatedDevice::EditState(const std::function<void(ScannerState&)>& edit) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  edit(state_);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    edit(state_);
+  }
+  NotifyStateWatch();
 }
 
 void EmulatedDevice::ApplyChange(const StateChange& change) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  for (const StateEdit& edit : change.edits) edit(state_);
-  if (change.answers_compatible_mode) AnswerCompatibleMode(profile_);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    for (const StateEdit& edit : change.edits) edit(state_);
+    if (change.answers_compatible_mode) AnswerCompatibleMode(profile_);
+  }
+  NotifyStateWatch();
 }
 
 bool EmulatedDevice::FlatbedAttached() const {

@@ -54,12 +54,14 @@ struct LockCounts {
 };
 
 class Timeline;
+class StateWatch;
 
 class EmulatedDevice {
  public:
   // timeline: the one of the bus the device is on; a device without one has no
   // scripted steps.
-  explicit EmulatedDevice(DeviceSetup setup, std::shared_ptr<Timeline> timeline = nullptr);
+  explicit EmulatedDevice(DeviceSetup setup, std::shared_ptr<Timeline> timeline = nullptr,
+                          std::shared_ptr<StateWatch> watch = nullptr);
 
   const std::string& name() const { return name_; }
   const std::string& flatbed_unit() const { return flatbed_unit_; }
@@ -142,6 +144,7 @@ class EmulatedDevice {
   bool SetPresent(bool present);
   bool WaitForLock(std::unique_lock<std::mutex>& lock, const void* owner, platform::DWORD timeout_ms);
   WireResult ExecuteLocked(const WireRequest& request);
+  void NotifyStateWatch();
   WireResult ApplyFault(CommandFault& fault, const WireRequest& request);
   WireResult RunNormally(const WireRequest& request, std::span<uint8_t> data_in);
   CommandFault* TakeCommandFault(const std::vector<uint8_t>& cdb_area, uint8_t cdb_length);
@@ -154,6 +157,7 @@ class EmulatedDevice {
   const std::array<uint8_t, kInquirySize> inquiry_;
   const std::string flatbed_unit_;
   const std::shared_ptr<Timeline> timeline_;
+  const std::shared_ptr<StateWatch> watch_;
 
   mutable std::mutex mutex_;
   ModelProfile profile_;

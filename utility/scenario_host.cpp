@@ -1,6 +1,7 @@
 #include "utility/scenario_host.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,26 @@ void Warn(const char* program, const char* path, const std::vector<std::string>&
   for (const std::string& warning : warnings) std::fprintf(stderr, "%s: %s: %s\n", program, path, warning.c_str());
 }
 
+// Writes the state file (atomically) whenever the scanners' state has changed, so that a
+// program killed in the middle loses nothing it changed.
+void KeepStateFileCurrent(const std::shared_ptr<emulator::Bus>& bus, const std::string& path) {
+  struct Written {
+    std::mutex mutex;
+    std::string text;
+  };
+  auto written = std::make_shared<Written>();
+  written->text = emulator::StateFileText(*bus);
+  const std::weak_ptr<emulator::Bus> weak = bus;
+  bus->SetStateObserver([written, weak, path] {
+    const std::shared_ptr<emulator::Bus> bus = weak.lock();
+    if (!bus) return;
+    std::lock_guard<std::mutex> guard(written->mutex);
+    std::string text = emulator::StateFileText(*bus);
+    if (text == written->text) return;
+    if (platform::files::WriteFileAtomically(emulator::StateFilePath(path), text)) written->text = std::move(text);
+  });
+}
+
 }  // namespace
 
 std::shared_ptr<emulator::Bus> InstallScannerBus(const char* path, const char* program) {
@@ -32,6 +53,7 @@ std::shared_ptr<emulator::Bus> InstallScannerBus(const char* path, const char* p
     emulator::ApplyStateFile(*state, *scenario.bus, warnings);
     Warn(program, path, warnings);
   }
+  KeepStateFileCurrent(scenario.bus, path);
   emulator::InstallDriverKeys(*scenario.bus);
   emulator::Install(scenario.bus);
   return scenario.bus;

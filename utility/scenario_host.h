@@ -9,7 +9,8 @@ class Bus;
 
 namespace utility {
 
-// Installs the scenario's bus with the state a previous run left, and its driver keys;
+// Installs the scenario's bus with the state a previous run left, and its driver keys,
+// and keeps its state file current from then on;
 // without a scenario (null or empty path) the SCSI generic ASPI manager. Warnings go to
 // standard error under the program's name. Returns the bus, or null without one.
 std::shared_ptr<emulator::Bus> InstallScannerBus(const char* scenario_path, const char* program);
