@@ -21,7 +21,6 @@ constexpr DWORD kDefaultLockTimeoutMs = 30000;
 // A SCSI target that never answers would otherwise hold the window for good: its
 // request is aborted after this, well before the kernel's own time-out.
 constexpr DWORD kAspiRequestTimeoutMs = 60000;
-constexpr DWORD kAbortWaitMs = 10000;
 
 struct Library {
   AspiTransport aspi;
@@ -86,8 +85,10 @@ void RunToCompletion(ScsiRequestBlock& block) {
     if (!aspi_target) {
       WaitForSingleObject(event, INFINITE);
     } else if (WaitForSingleObject(event, kAspiRequestTimeoutMs) == WAIT_TIMEOUT) {
+      // The manager owns the block until it completes it: the abort does, and only
+      // then may the block (often on the caller's stack) go.
       l.aspi.Abort(block);
-      WaitForSingleObject(event, kAbortWaitMs);
+      WaitForSingleObject(event, INFINITE);
     }
   }
   CloseHandle(event);
